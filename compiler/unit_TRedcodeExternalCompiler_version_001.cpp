@@ -1,0 +1,63 @@
+// TRedcodeCompiler: the work files, the compile script and the five-step pipeline.
+#include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
+
+#include "compiler/unit_execute_command_line_version_001.h"
+#include "platform/files/files.h"
+#include "platform/process/process.h"
+
+namespace {
+
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+std::string MakeBatchText(const std::string& input, const std::string& output,
+                          const std::string& error) {
+    std::string text;
+    text += "del " + Quoted(output) + "\r\n";
+    text += "del " + Quoted(error) + "\r\n";
+    text += "pmarsw95 " + Quoted(input) + " -W " + Quoted(output) + " 2> " + Quoted(error) +
+            "\r\n";
+    return text;
+}
+
+bool WriteWhole(const std::string& path, const std::string& text) {
+    platform::File file = platform::File::CreateForWriting(path);
+    if (text.empty())
+        return true;
+    return file.Write(text.data(), text.size()) == text.size();
+}
+
+bool ReadWhole(const std::string& path, std::string& text) {
+    text.clear();
+    if (!platform::FileExists(path))
+        return true;
+    platform::File file = platform::File::OpenForReading(path);
+    const std::int64_t size = file.Size();
+    if (size <= 0)
+        return true;
+    text.resize(static_cast<std::size_t>(size));
+    const std::size_t got = file.Read(text.data(), text.size());
+    return static_cast<std::int64_t>(got) == file.Size();
+}
+
+} // namespace
+
+TRedcodeCompiler::TRedcodeCompiler() : TRedcodeCompiler(platform::ProgramFolder()) {}
+
+TRedcodeCompiler::TRedcodeCompiler(const std::string& programFolder)
+    : InputFileName(programFolder + "InputText.red"),
+      OutputFileName(programFolder + "OutputText.red"),
+      ErrorFileName(programFolder + "ErrorText.txt"), BatchFileName(programFolder + "Compile.bat"),
+      BatchText(MakeBatchText(InputFileName, OutputFileName, ErrorFileName)) {}
+
+bool TRedcodeCompiler::WriteInputFile() { return WriteWhole(InputFileName, InputText); }
+
+bool TRedcodeCompiler::WriteBatchFile() { return WriteWhole(BatchFileName, BatchText); }
+
+bool TRedcodeCompiler::ReadOutputFile() { return ReadWhole(OutputFileName, OutputText); }
+
+bool TRedcodeCompiler::ReadErrorFile() { return ReadWhole(ErrorFileName, ErrorText); }
+
+bool TRedcodeCompiler::Compile() {
+    return WriteInputFile() && WriteBatchFile() && ExecuteCommandLine(BatchFileName, platform::kShowHidden) &&
+           ReadOutputFile() && ReadErrorFile();
+}

@@ -1,0 +1,40 @@
+// TRedcodeCompiler: turns a Redcode source text into the external assembler's listing and errors.
+#pragma once
+
+#include <string>
+
+// Works through four files in one folder: it writes the source and a three-line script, runs
+// the script hidden, and reads back the listing and the error text that pmarsw95 left.
+class TRedcodeCompiler {
+public:
+    // Work files in the folder of the running executable.
+    TRedcodeCompiler();
+    // Work files in programFolder, which must end with its separator.
+    explicit TRedcodeCompiler(const std::string& programFolder);
+    ~TRedcodeCompiler() = default;
+
+    TRedcodeCompiler(const TRedcodeCompiler&) = delete;
+    TRedcodeCompiler& operator=(const TRedcodeCompiler&) = delete;
+
+    // Fixed for the object's whole life.
+    const std::string InputFileName;
+    const std::string OutputFileName;
+    const std::string ErrorFileName;
+    const std::string BatchFileName;
+    const std::string BatchText;
+
+    std::string InputText;  // set by the caller before Compile
+    std::string OutputText; // the output file's whole content after a run
+    std::string ErrorText;  // the error file's whole content after a run
+
+    // Each returns false when a file was written or read short; a file that cannot be created
+    // raises EFCreateError, one that exists but cannot be opened raises EFOpenError.
+    bool WriteInputFile();
+    bool WriteBatchFile();
+    bool ReadOutputFile();
+    bool ReadErrorFile();
+
+    // The whole pipeline; stops at the first false. A missing or failing pmarsw95 is not
+    // detected: its complaint is in ErrorText.
+    bool Compile();
+};

@@ -1,0 +1,27 @@
+// The file errors that commands raise and the message loop shows: create, open and stream errors.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// Base of every error raised while working with a file; its message is shown as it stands.
+class EFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// "Cannot create file "%s". %s": the file could not be created or emptied for writing.
+class EFCreateError : public EFileError {
+public:
+    EFCreateError(const std::string& path, const std::string& systemReason);
+};
+
+// "Cannot open file "%s". %s": an existing file could not be opened for reading.
+class EFOpenError : public EFileError {
+public:
+    EFOpenError(const std::string& path, const std::string& systemReason);
+};
+
+// Removes trailing blanks, control characters and full stops from a system's error text, which
+// tends to end in ".\r\n".
+std::string TrimSystemErrorText(std::string text);

@@ -1,0 +1,50 @@
+// File services of the platform: program folder, existence test, and files opened for one job.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Folder of the running executable, ending with its separator ("/" or "\").
+std::string ProgramFolder();
+
+// True when the path names something that exists and is not a folder.
+bool FileExists(const std::string& path);
+
+// A file open for one operation, closed when it goes out of scope.
+class File {
+public:
+    // Creates the file or cuts an existing one to length 0, for reading and writing, shared with
+    // nobody while open. Throws EFCreateError when that is not possible, also when another
+    // handle holds the file.
+    static File CreateForWriting(const std::string& path);
+
+    // Opens an existing file read-only, letting others read and write it meanwhile. Throws
+    // EFOpenError.
+    static File OpenForReading(const std::string& path);
+
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    // Length in bytes, or -1 when it cannot be told.
+    std::int64_t Size() const;
+
+    // One write request; the number of bytes written, 0 on failure.
+    std::size_t Write(const void* data, std::size_t count);
+
+    // One read request; the number of bytes read, 0 on failure.
+    std::size_t Read(void* data, std::size_t count);
+
+private:
+    explicit File(std::intptr_t handle) : handle_(handle) {}
+    void Close();
+
+    std::intptr_t handle_;
+};
+
+} // namespace platform

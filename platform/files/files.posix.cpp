@@ -1,0 +1,115 @@
+// File services on POSIX: open/flock/fstat and /proc/self/exe, with the behaviour of the Windows calls.
+#include "platform/files/files.h"
+
+#include "platform/files/file_errors.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr std::intptr_t kNoHandle = -1;
+
+std::string ErrorText(int code) { return std::strerror(code); }
+
+int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
+
+} // namespace
+
+std::string ProgramFolder() {
+    std::vector<char> buffer(PATH_MAX);
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0)
+            return "./";
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            const std::string path(buffer.data(), static_cast<std::size_t>(length));
+            return path.substr(0, path.rfind('/') + 1);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool FileExists(const std::string& path) {
+    struct stat status{};
+    return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+File File::CreateForWriting(const std::string& path) {
+    // Not O_TRUNC: the file is cut only once the lock is ours, so a second running copy that
+    // holds it keeps its content.
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw EFCreateError(path, ErrorText(errno));
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0) {
+        const int cause = errno;
+        close(fd);
+        throw EFCreateError(path, ErrorText(cause));
+    }
+    return File(fd);
+}
+
+File File::OpenForReading(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw EFOpenError(path, ErrorText(errno));
+    struct stat status{};
+    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+        // A folder cannot be opened as a file on Windows either.
+        close(fd);
+        throw EFOpenError(path, ErrorText(EISDIR));
+    }
+    return File(fd);
+}
+
+File::File(File&& other) noexcept : handle_(other.handle_) { other.handle_ = kNoHandle; }
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        Close();
+        handle_ = other.handle_;
+        other.handle_ = kNoHandle;
+    }
+    return *this;
+}
+
+File::~File() { Close(); }
+
+void File::Close() {
+    if (handle_ != kNoHandle)
+        close(Descriptor(handle_));
+    handle_ = kNoHandle;
+}
+
+std::int64_t File::Size() const {
+    struct stat status{};
+    if (fstat(Descriptor(handle_), &status) != 0)
+        return -1;
+    return status.st_size;
+}
+
+std::size_t File::Write(const void* data, std::size_t count) {
+    ssize_t written;
+    do
+        written = write(Descriptor(handle_), data, count);
+    while (written < 0 && errno == EINTR);
+    return written < 0 ? 0 : static_cast<std::size_t>(written);
+}
+
+std::size_t File::Read(void* data, std::size_t count) {
+    ssize_t got;
+    do
+        got = read(Descriptor(handle_), data, count);
+    while (got < 0 && errno == EINTR);
+    return got < 0 ? 0 : static_cast<std::size_t>(got);
+}
+
+} // namespace platform

@@ -1,0 +1,143 @@
+// redcode-cmd: carries out a compile script on POSIX, line by line, without ever calling a shell.
+#include "platform/process/batch_interpreter.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using platform::ScriptCommand;
+
+void Complain(std::size_t lineNumber, const std::string& what) {
+    std::fprintf(stderr, "%s: line %zu: %s\n", platform::kBatchInterpreterName, lineNumber,
+                 what.c_str());
+}
+
+bool IsExecutableFile(const std::string& path) {
+    struct stat status{};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
+}
+
+// The working folder first, then the folders of PATH, as the Windows interpreter searches.
+std::string FindProgram(const std::string& name) {
+    if (IsExecutableFile("./" + name))
+        return "./" + name;
+    const char* searchPath = std::getenv("PATH");
+    std::string_view folders = searchPath != nullptr ? searchPath : "";
+    while (!folders.empty()) {
+        const auto end = folders.find(':');
+        const std::string folder(folders.substr(0, end));
+        folders = end == std::string_view::npos ? std::string_view() : folders.substr(end + 1);
+        if (!folder.empty() && IsExecutableFile(folder + "/" + name))
+            return folder + "/" + name;
+    }
+    return {};
+}
+
+void Delete(std::size_t lineNumber, const std::string& path) {
+    struct stat status{};
+    if (lstat(path.c_str(), &status) != 0)
+        return; // an absent file is no error
+    if (S_ISDIR(status.st_mode)) {
+        Complain(lineNumber, "not deleting the folder \"" + path + "\"");
+        return;
+    }
+    if (unlink(path.c_str()) != 0 && errno != ENOENT)
+        Complain(lineNumber, "cannot delete \"" + path + "\": " + std::strerror(errno));
+}
+
+void WaitFor(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+void Run(std::size_t lineNumber, const ScriptCommand& command) {
+    int errorStream = STDERR_FILENO;
+    if (command.errorFile) {
+        errorStream = open(command.errorFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                           0666);
+        if (errorStream < 0) {
+            Complain(lineNumber, "cannot create \"" + *command.errorFile +
+                                     "\": " + std::strerror(errno));
+            return;
+        }
+    }
+
+    const std::string program = FindProgram(command.program);
+    if (program.empty()) {
+        // Where the user will read it: in the redirected error stream.
+        const std::string message = "'" + command.program +
+                                    "' is not a program in the working folder or on PATH\n";
+        if (write(errorStream, message.data(), message.size()) < 0)
+            Complain(lineNumber, message);
+    } else {
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(command.program.c_str()));
+        for (const std::string& argument : command.arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (errorStream != STDERR_FILENO)
+            posix_spawn_file_actions_adddup2(&actions, errorStream, STDERR_FILENO);
+        pid_t child = -1;
+        const int failure =
+            posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (failure == 0)
+            WaitFor(child);
+        else
+            Complain(lineNumber, "cannot start \"" + program + "\": " + std::strerror(failure));
+    }
+    if (errorStream != STDERR_FILENO)
+        close(errorStream);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s SCRIPT\n", platform::kBatchInterpreterName);
+        return 2;
+    }
+    std::ifstream file(argv[1], std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "%s: cannot read \"%s\"\n", platform::kBatchInterpreterName, argv[1]);
+        return 1;
+    }
+    const std::string script{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+
+    std::size_t lineNumber = 0;
+    for (const std::string_view line : platform::SplitScriptLines(script)) {
+        ++lineNumber;
+        const ScriptCommand command = platform::ParseScriptLine(line);
+        switch (command.kind) {
+        case ScriptCommand::Kind::Blank:
+            break;
+        case ScriptCommand::Kind::Delete:
+            Delete(lineNumber, command.arguments.front());
+            break;
+        case ScriptCommand::Kind::Run:
+            Run(lineNumber, command);
+            break;
+        case ScriptCommand::Kind::NotUnderstood:
+            Complain(lineNumber, "not understood, skipped: " + std::string(line));
+            break;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,17 @@
+// Process service of the platform: start one program or batch script and wait until it has ended.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Show-window codes, numbered as on Windows; other platforms have no window to show.
+constexpr std::uint16_t kShowHidden = 0;
+
+// Starts the program or batch script at path as a new process, its first window shown as
+// showCode says, and waits without a time limit until it has ended. False when it could not
+// be started; then nothing was waited for. The exit status is not read.
+bool StartAndWait(const std::string& path, std::uint16_t showCode);
+
+} // namespace platform
