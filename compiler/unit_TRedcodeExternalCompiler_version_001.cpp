@@ -7,15 +7,16 @@
 
 namespace {
 
-std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+std::string Quoted(const std::string& path) {
+    return "\"" + path + "\"";
+}
 
 std::string MakeBatchText(const std::string& input, const std::string& output,
                           const std::string& error) {
     std::string text;
     text += "del " + Quoted(output) + "\r\n";
     text += "del " + Quoted(error) + "\r\n";
-    text += "pmarsw95 " + Quoted(input) + " -W " + Quoted(output) + " 2> " + Quoted(error) +
-            "\r\n";
+    text += "pmarsw95 " + Quoted(input) + " -W " + Quoted(output) + " 2> " + Quoted(error) + "\r\n";
     return text;
 }
 
@@ -49,15 +50,24 @@ TRedcodeCompiler::TRedcodeCompiler(const std::string& programFolder)
       ErrorFileName(programFolder + "ErrorText.txt"), BatchFileName(programFolder + "Compile.bat"),
       BatchText(MakeBatchText(InputFileName, OutputFileName, ErrorFileName)) {}
 
-bool TRedcodeCompiler::WriteInputFile() { return WriteWhole(InputFileName, InputText); }
+bool TRedcodeCompiler::WriteInputFile() {
+    return WriteWhole(InputFileName, InputText);
+}
 
-bool TRedcodeCompiler::WriteBatchFile() { return WriteWhole(BatchFileName, BatchText); }
+bool TRedcodeCompiler::WriteBatchFile() {
+    return WriteWhole(BatchFileName, BatchText);
+}
 
-bool TRedcodeCompiler::ReadOutputFile() { return ReadWhole(OutputFileName, OutputText); }
+bool TRedcodeCompiler::ReadOutputFile() {
+    return ReadWhole(OutputFileName, OutputText);
+}
 
-bool TRedcodeCompiler::ReadErrorFile() { return ReadWhole(ErrorFileName, ErrorText); }
+bool TRedcodeCompiler::ReadErrorFile() {
+    return ReadWhole(ErrorFileName, ErrorText);
+}
 
 bool TRedcodeCompiler::Compile() {
-    return WriteInputFile() && WriteBatchFile() && ExecuteCommandLine(BatchFileName, platform::kShowHidden) &&
-           ReadOutputFile() && ReadErrorFile();
+    return WriteInputFile() && WriteBatchFile() &&
+           ExecuteCommandLine(BatchFileName, platform::kShowHidden) && ReadOutputFile() &&
+           ReadErrorFile();
 }

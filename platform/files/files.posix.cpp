@@ -1,4 +1,5 @@
-// File services on POSIX: open/flock/fstat and /proc/self/exe, with the behaviour of the Windows calls.
+// File services on POSIX: open/flock/fstat and /proc/self/exe, with the behaviour of the Windows
+// calls.
 #include "platform/files/files.h"
 
 #include "platform/files/file_errors.h"
@@ -18,9 +19,13 @@ namespace {
 
 constexpr std::intptr_t kNoHandle = -1;
 
-std::string ErrorText(int code) { return std::strerror(code); }
+std::string ErrorText(int code) {
+    return std::strerror(code);
+}
 
-int Descriptor(std::intptr_t handle) { return static_cast<int>(handle); }
+int Descriptor(std::intptr_t handle) {
+    return static_cast<int>(handle);
+}
 
 } // namespace
 
@@ -39,7 +44,7 @@ std::string ProgramFolder() {
 }
 
 bool FileExists(const std::string& path) {
-    struct stat status{};
+    struct stat status {};
     return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
@@ -61,7 +66,7 @@ File File::OpenForReading(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw EFOpenError(path, ErrorText(errno));
-    struct stat status{};
+    struct stat status {};
     if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
         // A folder cannot be opened as a file on Windows either.
         close(fd);
@@ -70,7 +75,9 @@ File File::OpenForReading(const std::string& path) {
     return File(fd);
 }
 
-File::File(File&& other) noexcept : handle_(other.handle_) { other.handle_ = kNoHandle; }
+File::File(File&& other) noexcept : handle_(other.handle_) {
+    other.handle_ = kNoHandle;
+}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -81,7 +88,9 @@ File& File::operator=(File&& other) noexcept {
     return *this;
 }
 
-File::~File() { Close(); }
+File::~File() {
+    Close();
+}
 
 void File::Close() {
     if (handle_ != kNoHandle)
@@ -90,7 +99,7 @@ void File::Close() {
 }
 
 std::int64_t File::Size() const {
-    struct stat status{};
+    struct stat status {};
     if (fstat(Descriptor(handle_), &status) != 0)
         return -1;
     return status.st_size;

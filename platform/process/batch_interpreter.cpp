@@ -9,15 +9,19 @@ namespace platform {
 namespace {
 
 struct Word {
-    std::string text;            // quotes removed
-    bool quoted = false;         // held at least one double quote
-    bool redirection = false;    // began with an unquoted "2>", which is not part of text
-    bool otherOperator = false;  // held an unquoted <, >, |, & or ^ anywhere else
+    std::string text;           // quotes removed
+    bool quoted = false;        // held at least one double quote
+    bool redirection = false;   // began with an unquoted "2>", which is not part of text
+    bool otherOperator = false; // held an unquoted <, >, |, & or ^ anywhere else
 };
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
+bool IsSeparator(char c) {
+    return c == ' ' || c == '\t';
+}
 
-bool IsOperator(char c) { return c == '<' || c == '>' || c == '|' || c == '&' || c == '^'; }
+bool IsOperator(char c) {
+    return c == '<' || c == '>' || c == '|' || c == '&' || c == '^';
+}
 
 std::vector<Word> SplitWords(std::string_view line) {
     std::vector<Word> words;
@@ -56,7 +60,9 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     });
 }
 
-ScriptCommand NotUnderstood() { return {ScriptCommand::Kind::NotUnderstood, {}, {}, {}}; }
+ScriptCommand NotUnderstood() {
+    return {ScriptCommand::Kind::NotUnderstood, {}, {}, {}};
+}
 
 } // namespace
 

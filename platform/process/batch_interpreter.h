@@ -20,9 +20,9 @@ struct ScriptCommand {
         NotUnderstood, // anything else: reported and skipped
     };
     Kind kind = Kind::Blank;
-    std::string program;                   // Run: the bare name to search for
-    std::vector<std::string> arguments;    // Delete: the path; Run: the program's arguments
-    std::optional<std::string> errorFile;  // Run: target of "2>"
+    std::string program;                  // Run: the bare name to search for
+    std::vector<std::string> arguments;   // Delete: the path; Run: the program's arguments
+    std::optional<std::string> errorFile; // Run: target of "2>"
 };
 
 // Splits a script into its lines, each ended by CR LF or LF; the last may have no ending.

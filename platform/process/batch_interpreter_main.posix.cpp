@@ -25,7 +25,7 @@ void Complain(std::size_t lineNumber, const std::string& what) {
 }
 
 bool IsExecutableFile(const std::string& path) {
-    struct stat status{};
+    struct stat status {};
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
            access(path.c_str(), X_OK) == 0;
 }
@@ -47,7 +47,7 @@ std::string FindProgram(const std::string& name) {
 }
 
 void Delete(std::size_t lineNumber, const std::string& path) {
-    struct stat status{};
+    struct stat status {};
     if (lstat(path.c_str(), &status) != 0)
         return; // an absent file is no error
     if (S_ISDIR(status.st_mode)) {
@@ -67,11 +67,11 @@ void WaitFor(pid_t child) {
 void Run(std::size_t lineNumber, const ScriptCommand& command) {
     int errorStream = STDERR_FILENO;
     if (command.errorFile) {
-        errorStream = open(command.errorFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                           0666);
+        errorStream =
+            open(command.errorFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (errorStream < 0) {
-            Complain(lineNumber, "cannot create \"" + *command.errorFile +
-                                     "\": " + std::strerror(errno));
+            Complain(lineNumber,
+                     "cannot create \"" + *command.errorFile + "\": " + std::strerror(errno));
             return;
         }
     }
@@ -79,8 +79,8 @@ void Run(std::size_t lineNumber, const ScriptCommand& command) {
     const std::string program = FindProgram(command.program);
     if (program.empty()) {
         // Where the user will read it: in the redirected error stream.
-        const std::string message = "'" + command.program +
-                                    "' is not a program in the working folder or on PATH\n";
+        const std::string message =
+            "'" + command.program + "' is not a program in the working folder or on PATH\n";
         if (write(errorStream, message.data(), message.size()) < 0)
             Complain(lineNumber, message);
     } else {
@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot read \"%s\"\n", platform::kBatchInterpreterName, argv[1]);
         return 1;
     }
-    const std::string script{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string script{std::istreambuf_iterator<char>(file),
+                             std::istreambuf_iterator<char>()};
 
     std::size_t lineNumber = 0;
     for (const std::string_view line : platform::SplitScriptLines(script)) {

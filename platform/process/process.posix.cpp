@@ -1,4 +1,5 @@
-// Process service on POSIX: the script runs in our own command interpreter, started with posix_spawn.
+// Process service on POSIX: the script runs in our own command interpreter, started with
+// posix_spawn.
 #include "platform/process/process.h"
 
 #include "platform/files/files.h"
@@ -18,7 +19,7 @@ namespace platform {
 namespace {
 
 bool IsReadableRegularFile(const std::string& path) {
-    struct stat status{};
+    struct stat status {};
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
            access(path.c_str(), R_OK) == 0;
 }

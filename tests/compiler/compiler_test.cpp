@@ -1,0 +1,170 @@
+// TRedcodeCompiler: the work files, the script it writes, and its pipeline, with fake pmarsw95s.
+#include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
+#include "platform/files/file_errors.h"
+#include "platform/files/files.h"
+#include "tests/support/test_folders.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+TEST(CompileScript, IsThreeQuotedLinesEndedByCrLf) {
+    const TRedcodeCompiler compiler("/p q/");
+    EXPECT_EQ(compiler.BatchText, "del \"/p q/OutputText.red\"\r\n"
+                                  "del \"/p q/ErrorText.txt\"\r\n"
+                                  "pmarsw95 \"/p q/InputText.red\" -W \"/p q/OutputText.red\" 2> "
+                                  "\"/p q/ErrorText.txt\"\r\n");
+    EXPECT_EQ(compiler.InputFileName, "/p q/InputText.red");
+    EXPECT_EQ(compiler.BatchFileName, "/p q/Compile.bat");
+}
+
+TEST(CompileScript, Holds108And5BytesForEachByteOfTheFolder) {
+    for (const std::string& folder : {std::string("/"), std::string("C:\\"),
+                                      std::string("/tmp/a b/"), std::string(200, 'x') + "/"})
+        EXPECT_EQ(TRedcodeCompiler(folder).BatchText.size(), 108 + 5 * folder.size()) << folder;
+}
+
+TEST(CompilerConstruction, UsesTheProgramFolderAndTouchesNoFile) {
+    EXPECT_EQ(TRedcodeCompiler().OutputFileName, platform::ProgramFolder() + "OutputText.red");
+    ScratchFolder scratch;
+    const TRedcodeCompiler compiler(scratch.WithSeparator());
+    EXPECT_TRUE(fs::is_empty(scratch.Path()));
+}
+
+namespace {
+
+// A program folder with blanks in its path, and a folder of fake pmarsw95 programs on PATH.
+class CompileTest : public ::testing::Test {
+protected:
+    ScratchFolder folder{"program folder"};
+    ScratchFolder programs{"fake pmarsw95"};
+    PathOf path{programs.Path().string()};
+    TRedcodeCompiler compiler{folder.WithSeparator()};
+
+    void FakePmarsw95(const std::string& body) { WriteScript(programs.File("pmarsw95"), body); }
+};
+
+} // namespace
+
+TEST_F(CompileTest, PassesEveryByteThroughAndReadsBothResultsBack) {
+    FakePmarsw95("cat \"$1\" > \"$3\"; echo \"$1|$2|$3\" >&2");
+    std::string source;
+    for (int byte = 0; byte < 256; ++byte)
+        source += static_cast<char>(byte);
+    compiler.InputText = source + "\r\nDAT 0\r\n";
+
+    ASSERT_TRUE(compiler.Compile());
+    EXPECT_EQ(ReadBytes(compiler.InputFileName), compiler.InputText);
+    EXPECT_EQ(ReadBytes(compiler.BatchFileName), compiler.BatchText);
+    EXPECT_EQ(compiler.OutputText, compiler.InputText);
+    EXPECT_EQ(compiler.ErrorText, compiler.InputFileName + "|-W|" + compiler.OutputFileName + "\n");
+}
+
+TEST_F(CompileTest, AnEmptySourceStillRuns) {
+    FakePmarsw95("wc -c < \"$1\" > \"$3\"");
+    ASSERT_TRUE(compiler.Compile());
+    EXPECT_TRUE(platform::FileExists(compiler.InputFileName));
+    EXPECT_EQ(ReadBytes(compiler.InputFileName), "");
+    EXPECT_EQ(compiler.OutputText, "0\n");
+}
+
+TEST_F(CompileTest, ResultsThatAreAbsentEmptyOrAFolderReadAsEmpty) {
+    compiler.OutputText = compiler.ErrorText = "from before";
+    FakePmarsw95(": > \"$3\"");
+    ASSERT_TRUE(compiler.Compile());
+    EXPECT_EQ(compiler.OutputText, "");
+    EXPECT_EQ(compiler.ErrorText, "");
+
+    fs::remove(compiler.OutputFileName);
+    fs::create_directory(compiler.OutputFileName);
+    compiler.OutputText = "from before";
+    FakePmarsw95("exit 0");
+    ASSERT_TRUE(compiler.Compile());
+    EXPECT_EQ(compiler.OutputText, "");
+    EXPECT_TRUE(fs::is_directory(compiler.OutputFileName));
+}
+
+TEST_F(CompileTest, AListingFromAnEarlierRunIsNotReadAgain) {
+    FakePmarsw95("echo listing > \"$3\"");
+    ASSERT_TRUE(compiler.Compile());
+    ASSERT_EQ(compiler.OutputText, "listing\n");
+
+    FakePmarsw95("echo no listing this time >&2");
+    ASSERT_TRUE(compiler.Compile());
+    EXPECT_EQ(compiler.OutputText, "");
+    EXPECT_EQ(compiler.ErrorText, "no listing this time\n");
+}
+
+TEST_F(CompileTest, AFailingOrKilledPmarsw95IsNoFailureOfTheCompile) {
+    for (const char* body : {"echo bad source >&2; exit 1", "echo dying >&2; kill -9 $$"}) {
+        FakePmarsw95(body);
+        EXPECT_TRUE(compiler.Compile()) << body;
+        EXPECT_FALSE(compiler.ErrorText.empty()) << body;
+    }
+}
+
+TEST_F(CompileTest, AMissingPmarsw95IsNamedInTheErrorText) {
+    EXPECT_TRUE(compiler.Compile());
+    EXPECT_NE(compiler.ErrorText.find("pmarsw95"), std::string::npos);
+    EXPECT_EQ(compiler.OutputText, "");
+}
+
+TEST_F(CompileTest, AFolderThatCannotBeWrittenRaisesTheCreateErrorAndRunsNothing) {
+    const std::string locked = UnwritableFolder(folder);
+    if (locked.empty())
+        GTEST_SKIP() << "no folder here refuses new files";
+    FakePmarsw95("touch \"" + programs.File("ran") + "\"");
+    TRedcodeCompiler stuck(locked);
+    stuck.OutputText = "old listing";
+    stuck.ErrorText = "old errors";
+    try {
+        stuck.Compile();
+        FAIL() << "compiled in " << locked;
+    } catch (const EFCreateError& error) {
+        EXPECT_EQ(std::string(error.what())
+                      .rfind("Cannot create file \"" + locked + "InputText.red\". ", 0),
+                  0u)
+            << error.what();
+    }
+    EXPECT_FALSE(fs::exists(programs.File("ran")));
+    EXPECT_EQ(stuck.OutputText, "old listing");
+    EXPECT_EQ(stuck.ErrorText, "old errors");
+}
+
+TEST_F(CompileTest, AScriptThatCannotBeCreatedRaisesAfterTheSourceIsWritten) {
+    fs::create_directory(compiler.BatchFileName);
+    compiler.InputText = "DAT 0";
+    EXPECT_THROW(compiler.Compile(), EFCreateError);
+    EXPECT_EQ(ReadBytes(compiler.InputFileName), "DAT 0");
+}
+
+TEST_F(CompileTest, AResultFileThatCannotBeOpenedRaisesTheOpenError) {
+    // A socket exists and is no folder, but no one can open it as a file, not even root.
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string where = compiler.OutputFileName;
+    ASSERT_LT(where.size(), sizeof(address.sun_path));
+    where.copy(address.sun_path, where.size());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+    compiler.OutputText = "from before";
+    EXPECT_THROW(compiler.ReadOutputFile(), EFOpenError);
+    EXPECT_EQ(compiler.OutputText, "");
+    close(listener);
+}
+
+TEST_F(CompileTest, ManyCompilesLeaveNoDescriptorOrChildBehind) {
+    FakePmarsw95("echo listing > \"$3\"");
+    compiler.InputText = "DAT 0";
+    const int before = OpenDescriptorCount();
+    for (int run = 0; run < 500; ++run)
+        ASSERT_TRUE(compiler.Compile());
+    EXPECT_EQ(OpenDescriptorCount(), before);
+    EXPECT_FALSE(HasUnwaitedChild());
+}

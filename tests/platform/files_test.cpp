@@ -1,0 +1,107 @@
+// File services: program folder, existence test, create/open with their errors, reads and writes.
+#include "platform/files/file_errors.h"
+#include "platform/files/files.h"
+#include "tests/support/test_folders.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using platform::File;
+using platform::FileExists;
+using testing_support::ReadBytes;
+using testing_support::ScratchFolder;
+using testing_support::WriteBytes;
+
+namespace fs = std::filesystem;
+
+TEST(ProgramFolder, IsTheFolderOfTheRunningExecutableWithItsSeparator) {
+    const std::string folder = platform::ProgramFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '/');
+    EXPECT_TRUE(FileExists(folder + "platform_tests"));
+}
+
+TEST(FileExists, CountsOnlyWhatIsNotAFolder) {
+    ScratchFolder scratch;
+    WriteBytes(scratch.File("full"), "x");
+    WriteBytes(scratch.File("empty"), "");
+    fs::create_directory(scratch.Path() / "folder");
+    fs::create_directory_symlink(scratch.Path() / "folder", scratch.Path() / "link to folder");
+
+    EXPECT_TRUE(FileExists(scratch.File("full")));
+    EXPECT_TRUE(FileExists(scratch.File("empty")));
+    EXPECT_FALSE(FileExists(scratch.File("folder")));
+    EXPECT_FALSE(FileExists(scratch.File("link to folder")));
+    EXPECT_FALSE(FileExists(scratch.File("absent")));
+}
+
+TEST(FileCreate, CutsAnExistingFileAndWritesEveryByte) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("work file");
+    WriteBytes(path, "an older and longer content");
+    const std::string bytes("a\0\tb\x80\xff", 6);
+    {
+        File file = File::CreateForWriting(path);
+        EXPECT_EQ(file.Size(), 0);
+        EXPECT_EQ(file.Write(bytes.data(), bytes.size()), bytes.size());
+    }
+    EXPECT_EQ(ReadBytes(path), bytes);
+}
+
+TEST(FileCreate, RefusesAFileAnotherHandleHoldsAndLeavesItsContent) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("held");
+    File holder = File::CreateForWriting(path);
+    holder.Write("kept", 4);
+
+    EXPECT_THROW(File::CreateForWriting(path), EFCreateError);
+    EXPECT_EQ(ReadBytes(path), "kept");
+}
+
+TEST(FileCreate, ReportsThePathAndTheSystemsReason) {
+    ScratchFolder scratch;
+    const std::string folder = testing_support::UnwritableFolder(scratch);
+    if (folder.empty())
+        GTEST_SKIP() << "no folder here refuses new files";
+    const std::string path = folder + "InputText.red";
+    try {
+        File::CreateForWriting(path);
+        FAIL() << "created " << path;
+    } catch (const EFCreateError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot create file \"" + path + "\". " + std::strerror(EACCES));
+    }
+}
+
+TEST(FileCreate, RefusesAFolder) {
+    ScratchFolder scratch;
+    fs::create_directory(scratch.Path() / "InputText.red");
+    EXPECT_THROW(File::CreateForWriting(scratch.File("InputText.red")), EFCreateError);
+}
+
+TEST(FileOpen, ReadsAWholeFileInOneRequest) {
+    ScratchFolder scratch;
+    const std::string bytes(100000, '\x9c');
+    WriteBytes(scratch.File("result"), bytes);
+    File file = File::OpenForReading(scratch.File("result"));
+    ASSERT_EQ(file.Size(), 100000);
+    std::string got(bytes.size(), '\0');
+    EXPECT_EQ(file.Read(got.data(), got.size()), bytes.size());
+    EXPECT_EQ(got, bytes);
+}
+
+TEST(FileOpen, RaisesTheOpenErrorForAnAbsentFileOrAFolder) {
+    ScratchFolder scratch;
+    fs::create_directory(scratch.Path() / "folder");
+    const std::string absent = scratch.File("absent");
+    try {
+        File::OpenForReading(absent);
+        FAIL();
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot open file \"" + absent + "\". " + std::strerror(ENOENT));
+    }
+    EXPECT_THROW(File::OpenForReading(scratch.File("folder")), EFOpenError);
+}
