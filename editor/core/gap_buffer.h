@@ -15,25 +15,27 @@ public:
     std::size_t size() const { return capacity_ - gapLength(); }
     std::size_t capacity() const { return capacity_; }
 
-    char at(std::size_t pos) const { return pos < gapStart_ ? data_[pos] : data_[pos + gapLength()]; }
+    char at(std::size_t pos) const {
+        return pos < gapStart_ ? data_[pos] : data_[pos + gapLength()];
+    }
 
-    // Copies [pos, pos + count) to out, across the gap if needed.
-    void copyTo(std::size_t pos, std::size_t count, char* out) const {
+    // Appends [pos, pos + count) to out; appending, unlike resizing first, writes each byte
+    // of a large text once.
+    void appendTo(std::string& out, std::size_t pos, std::size_t count) const {
         if (pos < gapStart_) {
             std::size_t before = std::min(count, gapStart_ - pos);
-            if (before > 0)
-                std::memcpy(out, data_.get() + pos, before);
-            out += before;
+            out.append(data_.get() + pos, before);
             pos += before;
             count -= before;
         }
         if (count > 0)
-            std::memcpy(out, data_.get() + pos + gapLength(), count);
+            out.append(data_.get() + pos + gapLength(), count);
     }
 
     std::string substr(std::size_t pos, std::size_t count) const {
-        std::string out(count, '\0');
-        copyTo(pos, count, out.data());
+        std::string out;
+        out.reserve(count);
+        appendTo(out, pos, count);
         return out;
     }
 
@@ -52,18 +54,14 @@ public:
         gapEnd_ += count;
     }
 
-    // Makes room for `length` bytes of new content plus `reserve` spare, for the caller to fill:
-    // loading allocates once and copies once.
-    char* resetForWriting(std::size_t length, std::size_t reserve) {
-        data_ = std::make_unique_for_overwrite<char[]>(length + reserve);
-        capacity_ = length + reserve;
+    // Takes over a buffer whose first `length` bytes are the content: loading fills one
+    // allocation and hands it over instead of copying it again.
+    void adopt(std::unique_ptr<char[]> data, std::size_t capacity, std::size_t length) {
+        data_ = std::move(data);
+        capacity_ = capacity;
         gapStart_ = length;
-        gapEnd_ = capacity_;
-        return data_.get();
+        gapEnd_ = capacity;
     }
-
-    // Drops unused bytes at the end of the content written by resetForWriting.
-    void setContentLength(std::size_t length) { gapStart_ = length; }
 
     void clear() {
         data_.reset();

@@ -1,0 +1,44 @@
+// Screen columns versus character positions with tab stops every four columns.
+#include "editor/core/columns.h"
+
+#include <gtest/gtest.h>
+
+namespace redcode::editor {
+namespace {
+
+struct ColumnCase {
+    std::string line;
+    int ch;
+    int column;
+};
+
+class ScreenColumns : public ::testing::TestWithParam<ColumnCase> {};
+
+TEST_P(ScreenColumns, TabsReachTheNextStopAndVirtualSpaceCountsOne) {
+    const ColumnCase& c = GetParam();
+    EXPECT_EQ(screenColumn(c.line, c.ch), c.column);
+    EXPECT_EQ(charAtColumn(c.line, c.column), c.ch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScreenColumns,
+                         ::testing::Values(ColumnCase{"", 1, 1}, ColumnCase{"", 6, 6},
+                                           ColumnCase{"\t", 2, 5}, ColumnCase{"ab\tc", 4, 5},
+                                           ColumnCase{"abcd\tx", 6, 9}, ColumnCase{"\t\tx", 3, 9},
+                                           ColumnCase{"a\t", 5, 7}));
+
+TEST(ScreenColumns, AColumnInsideATabGivesTheTab) {
+    EXPECT_EQ(charAtColumn("a\tb", 2), 2);
+    EXPECT_EQ(charAtColumn("a\tb", 4), 2);
+    EXPECT_EQ(charAtColumn("a\tb", 5), 3);
+}
+
+TEST(Indentation, IsTabsForFullStopsAndBlanksForTheRest) {
+    EXPECT_EQ(indentOfWidth(0), "");
+    EXPECT_EQ(indentOfWidth(6), "\t  ");
+    EXPECT_EQ(indentOfWidth(8), "\t\t");
+    EXPECT_EQ(columnWidth(" \t"), 4);
+    EXPECT_EQ(columnWidth("  \t "), 5);
+}
+
+} // namespace
+} // namespace redcode::editor
