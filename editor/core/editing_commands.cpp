@@ -18,10 +18,10 @@ void EditorCore::removeSelectedText() {
         return;
     Position start = selectionStart();
     Position end = selectionEnd();
+    Position joint = clampToText(start);
     if (lineCount() > 0)
-        eraseBetween(clampToText(start), clampToText(end));
-    caret_ = start.line == end.line ? start : clampToText(start);
-    anchor_ = caret_;
+        eraseBetween(joint, clampToText(end));
+    caret_ = anchor_ = start.line == end.line ? start : joint;
 }
 
 Position EditorCore::padTo(Position position) {

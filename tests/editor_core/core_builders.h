@@ -3,8 +3,16 @@
 
 #include "editor/core/editor_core.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace redcode::editor {
+// Lets test failures show positions as line:char.
+inline void PrintTo(const Position& p, std::ostream* os) {
+    *os << p.line << ':' << p.ch;
+}
+} // namespace redcode::editor
 
 namespace redcode::editor::testing {
 

@@ -1,1 +1,230 @@
+// Caret movement, selection, the view's top line and bookmarks.
+#include "core_builders.h"
+
+#include <functional>
+
 #include <gtest/gtest.h>
+
+namespace redcode::editor {
+namespace {
+
+using testing::Lines;
+using testing::setLines;
+
+struct MoveCase {
+    std::string name;
+    Lines lines;
+    Position from;
+    std::function<void(EditorCore&)> move;
+    Position to;
+};
+
+class MovingTheCaret : public ::testing::TestWithParam<MoveCase> {};
+
+TEST_P(MovingTheCaret, LandsWhereExpected) {
+    const MoveCase& c = GetParam();
+    EditorCore core;
+    setLines(core, c.lines);
+    core.setCaret(c.from);
+    c.move(core);
+    EXPECT_EQ(core.caret(), c.to);
+    EXPECT_FALSE(core.hasSelection());
+}
+
+void twice(EditorCore& core, void (EditorCore::*move)(bool)) {
+    (core.*move)(false);
+    (core.*move)(false);
+}
+
+const std::string LongLine(2000, 'w');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MovingTheCaret,
+    ::testing::Values(
+        MoveCase{
+            "EndStopsAfterTheLastNonBlank", {"x   "}, {1, 1}, [](auto& c) { c.moveEnd(); }, {1, 2}},
+        MoveCase{"SecondEndGoesToTheVeryEnd",
+                 {"x   "},
+                 {1, 1},
+                 [](auto& c) { twice(c, &EditorCore::moveEnd); },
+                 {1, 5}},
+        MoveCase{"EndOnABlankLine", {" \t"}, {1, 2}, [](auto& c) { c.moveEnd(); }, {1, 1}},
+        MoveCase{"EndOnALongLineStopsAtTheLimit",
+                 {LongLine},
+                 {1, 1},
+                 [](auto& c) { twice(c, &EditorCore::moveEnd); },
+                 {1, MaxCaretChar}},
+        MoveCase{"HomeFromBeyondTheEnd", {"ab"}, {1, 9}, [](auto& c) { c.moveHome(); }, {1, 1}},
+        MoveCase{"RightAtTheEndStaysOnTheLine",
+                 {"ab", "cd"},
+                 {1, 3},
+                 [](auto& c) { c.moveRight(); },
+                 {1, 4}},
+        MoveCase{"RightStopsAtTheLimit",
+                 {LongLine},
+                 {1, MaxCaretChar},
+                 [](auto& c) { c.moveRight(); },
+                 {1, MaxCaretChar}},
+        MoveCase{
+            "LeftAtColumnOneGoesUp", {"abc", "d"}, {2, 1}, [](auto& c) { c.moveLeft(); }, {1, 4}},
+        MoveCase{"LeftAtTextStartStays", {"abc"}, {1, 1}, [](auto& c) { c.moveLeft(); }, {1, 1}},
+        MoveCase{"DownKeepsTheColumnBeyondShortLines",
+                 {"abcdef", "a", "abcdef"},
+                 {1, 6},
+                 [](auto& c) { twice(c, &EditorCore::moveDown); },
+                 {3, 6}},
+        MoveCase{"DownIntoATabKeepsTheScreenColumn",
+                 {"abcdef", "\tx"},
+                 {1, 3},
+                 [](auto& c) { c.moveDown(); },
+                 {2, 1}},
+        MoveCase{"DownOnTheLastLineStays", {"ab"}, {1, 2}, [](auto& c) { c.moveDown(); }, {1, 2}},
+        MoveCase{"UpAboveTheFirstLineStays", {"ab"}, {1, 2}, [](auto& c) { c.moveUp(); }, {1, 2}},
+        MoveCase{"WordRightSkipsWordThenBlanks",
+                 {"mov.i  #1, $2"},
+                 {1, 1},
+                 [](auto& c) { c.moveWordRight(); },
+                 {1, 4}},
+        MoveCase{"WordRightOverSigns",
+                 {"mov.i  #1, $2"},
+                 {1, 4},
+                 [](auto& c) { c.moveWordRight(); },
+                 {1, 5}},
+        MoveCase{
+            "WordRightFromBlanks", {"a   b"}, {1, 2}, [](auto& c) { c.moveWordRight(); }, {1, 5}},
+        MoveCase{"WordRightAtLineEndGoesToNextLine",
+                 {"ab", "cd"},
+                 {1, 3},
+                 [](auto& c) { c.moveWordRight(); },
+                 {2, 1}},
+        MoveCase{"WordLeftSkipsBlanksThenWord",
+                 {"jmp  loop"},
+                 {1, 6},
+                 [](auto& c) { c.moveWordLeft(); },
+                 {1, 1}},
+        MoveCase{"WordLeftFromBeyondTheEnd",
+                 {"add x"},
+                 {1, 12},
+                 [](auto& c) { c.moveWordLeft(); },
+                 {1, 5}},
+        MoveCase{"WordLeftAtLineStartGoesUp",
+                 {"ab", "cd"},
+                 {2, 1},
+                 [](auto& c) { c.moveWordLeft(); },
+                 {1, 3}},
+        MoveCase{"TextEnd", {"ab", "cde"}, {1, 1}, [](auto& c) { c.moveToTextEnd(); }, {2, 4}},
+        MoveCase{"TextStart", {"ab", "cde"}, {2, 2}, [](auto& c) { c.moveToTextStart(); }, {1, 1}},
+        MoveCase{"PageDownStopsAtTheLastLine",
+                 {"a", "b", "c"},
+                 {1, 1},
+                 [](auto& c) { c.pageDown(10); },
+                 {3, 1}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(MovingTheCaret, EveryMovementCanExtendTheSelection) {
+    EditorCore core;
+    setLines(core, {"alpha beta", "gamma"});
+    core.setCaret({1, 1});
+    core.moveWordRight(true);
+    core.moveDown(true);
+    EXPECT_EQ(core.anchor(), (Position{1, 1}));
+    EXPECT_EQ(core.caret(), (Position{2, 7}));
+    EXPECT_EQ(core.selectedText(), "alpha beta\r\ngamma");
+    core.moveLeft();
+    EXPECT_FALSE(core.hasSelection());
+}
+
+TEST(MovingTheCaret, PagesMoveCaretAndViewTogether) {
+    EditorCore core;
+    std::string text;
+    for (int i = 0; i < 100; ++i)
+        text += "line\n";
+    core.loadBytes(text); // 101 lines
+    core.setCaret({5, 3});
+    core.pageDown(20);
+    EXPECT_EQ(core.caret(), (Position{25, 3}));
+    EXPECT_EQ(core.topLine(), 21);
+    for (int i = 0; i < 10; ++i)
+        core.pageDown(20);
+    EXPECT_EQ(core.caret().line, 101);
+    EXPECT_EQ(core.topLine(), 82); // the last line at the bottom of the view
+    core.pageUp(20, true);
+    EXPECT_EQ(core.caret().line, 81);
+    EXPECT_EQ(core.topLine(), 62);
+    EXPECT_TRUE(core.hasSelection());
+}
+
+TEST(MovingTheCaret, ScrollingBringsTheCaretIntoView) {
+    EditorCore core;
+    core.loadBytes(std::string(50, '\n'));
+    core.setCaret({40, 70});
+    core.scrollCaretIntoView(10, 30);
+    EXPECT_EQ(core.topLine(), 31);
+    EXPECT_EQ(core.leftColumn(), 41);
+    core.setCaret({2, 1});
+    core.scrollCaretIntoView(10, 30);
+    EXPECT_EQ(core.topLine(), 2);
+    EXPECT_EQ(core.leftColumn(), 1);
+}
+
+TEST(Selecting, SelectAllCoversTheWholeTextAlsoPastTheCaretLimit) {
+    EditorCore core;
+    setLines(core, {"ab", "cd"});
+    core.selectAll();
+    EXPECT_EQ(core.selectedText(), "ab\r\ncd");
+    EXPECT_EQ(core.caret(), (Position{2, 3}));
+    setLines(core, {"ab", LongLine});
+    core.selectAll();
+    EXPECT_EQ(core.selectedText(), "ab\r\n" + LongLine);
+    EXPECT_LE(core.caret().ch, MaxCaretChar);
+}
+
+TEST(Selecting, VirtualSpaceHoldsNoText) {
+    EditorCore core;
+    setLines(core, {"ab", "cd"});
+    core.setSelection({1, 2}, {1, 9});
+    EXPECT_EQ(core.selectedText(), "b");
+    core.setSelection({1, 5}, {1, 9});
+    EXPECT_EQ(core.selectedText(), "");
+}
+
+TEST(Selecting, ColumnsConvertBothWaysThroughTabs) {
+    EditorCore core;
+    setLines(core, {"a\tb"});
+    EXPECT_EQ(core.screenColumn({1, 3}), 5);
+    EXPECT_EQ(core.positionAtColumn(1, 5), (Position{1, 3}));
+    EXPECT_EQ(core.positionAtColumn(1, 3000), (Position{1, MaxCaretChar}));
+}
+
+TEST(Bookmarks, SetToggleAndGoTo) {
+    EditorCore core;
+    setLines(core, {"a", "b", "c"});
+    core.setCaret({2, 1});
+    core.toggleBookmark(3);
+    core.setCaret({3, 2});
+    ASSERT_TRUE(core.goToBookmark(3));
+    EXPECT_EQ(core.caret(), (Position{2, 1}));
+    core.setCaret({2, 2});
+    core.toggleBookmark(3); // same line: cleared
+    EXPECT_FALSE(core.bookmark(3));
+    EXPECT_FALSE(core.goToBookmark(3));
+    EXPECT_FALSE(core.goToBookmark(12));
+}
+
+TEST(Bookmarks, FollowTheirLineWhenLinesComeAndGoAbove) {
+    EditorCore core;
+    setLines(core, {"a", "b", "c", "d"});
+    core.setCaret({4, 1});
+    core.setBookmark(0);
+    core.setCaret({1, 2});
+    core.newLine();
+    EXPECT_EQ(core.bookmark(0)->line, 5);
+    core.setSelection({1, 1}, {3, 1});
+    core.deleteSelection();
+    EXPECT_EQ(core.bookmark(0)->line, 3);
+    core.undo();
+    EXPECT_EQ(core.bookmark(0)->line, 5);
+}
+
+} // namespace
+} // namespace redcode::editor

@@ -1,1 +1,113 @@
+// Grouped undo and redo: runs of one kind, caret movements ending runs, history limits.
+#include "core_builders.h"
+
 #include <gtest/gtest.h>
+
+namespace redcode::editor {
+namespace {
+
+using testing::Lines;
+using testing::linesOf;
+using testing::setLines;
+using testing::typeText;
+
+TEST(GroupedUndo, ACaretMovementEndsARunOfTyping) {
+    EditorCore core;
+    typeText(core, "abc");
+    core.moveLeft();
+    core.moveRight();
+    typeText(core, "d");
+    core.undo();
+    EXPECT_EQ(linesOf(core), (Lines{"abc"}));
+    core.undo();
+    EXPECT_EQ(linesOf(core), (Lines{}));
+    EXPECT_FALSE(core.canUndo());
+}
+
+TEST(GroupedUndo, AnotherKindOfChangeEndsTheRun) {
+    EditorCore core;
+    setLines(core, {"abcdef"});
+    core.setCaret({1, 7});
+    core.backspace();
+    core.backspace();
+    typeText(core, "XY");
+    core.backspace();
+    EXPECT_EQ(linesOf(core), (Lines{"abcdX"}));
+    core.undo();
+    EXPECT_EQ(linesOf(core), (Lines{"abcdXY"}));
+    core.undo();
+    EXPECT_EQ(linesOf(core), (Lines{"abcd"}));
+    core.undo();
+    EXPECT_EQ(linesOf(core), (Lines{"abcdef"}));
+}
+
+TEST(GroupedUndo, OneCommandIsOneStepAndRestoresCaretAndSelection) {
+    EditorCore core;
+    setLines(core, {"    x", "y"});
+    core.setSelection({2, 2}, {1, 3});
+    core.typeChar('Z'); // removes the selection, then types
+    EXPECT_EQ(linesOf(core), (Lines{"  Z"}));
+    core.undo();
+    EXPECT_EQ(linesOf(core), (Lines{"    x", "y"}));
+    EXPECT_EQ(core.anchor(), (Position{2, 2}));
+    EXPECT_EQ(core.caret(), (Position{1, 3}));
+    core.redo();
+    EXPECT_EQ(linesOf(core), (Lines{"  Z"}));
+    EXPECT_EQ(core.caret(), (Position{1, 4}));
+    EXPECT_FALSE(core.hasSelection());
+}
+
+TEST(GroupedUndo, TypingAfterReplacingASelectionStartsItsOwnRun) {
+    EditorCore core;
+    typeText(core, "ab");
+    core.setSelection({1, 1}, {1, 3});
+    typeText(core, "xy");
+    core.undo();
+    EXPECT_EQ(linesOf(core), (Lines{"ab"}));
+}
+
+TEST(GroupedUndo, ANewChangeEmptiesRedo) {
+    EditorCore core;
+    typeText(core, "ab");
+    core.undo();
+    ASSERT_TRUE(core.canRedo());
+    typeText(core, "c");
+    EXPECT_FALSE(core.canRedo());
+}
+
+TEST(GroupedUndo, UndoWithNothingToUndoDoesNothing) {
+    EditorCore core;
+    setLines(core, {"a"});
+    core.undo();
+    core.redo();
+    EXPECT_EQ(linesOf(core), (Lines{"a"}));
+}
+
+TEST(GroupedUndo, HistoriesKeepTheNewestMaxUndoSteps) {
+    EditorCore core;
+    setLines(core, {""});
+    const int steps = static_cast<int>(MaxUndo) + 50;
+    for (int i = 0; i < steps; ++i) {
+        core.typeChar('x');
+        core.moveLeft(); // ends the run, so every character is a step
+        core.moveRight();
+    }
+    EXPECT_EQ(core.undoCount(), MaxUndo);
+    while (core.canUndo())
+        core.undo();
+    EXPECT_EQ(core.lineLength(1), 50);
+    EXPECT_EQ(core.redoCount(), MaxUndo);
+}
+
+TEST(GroupedUndo, TheFirstLineOfAnEmptyPaneGoesBackToNoLines) {
+    EditorCore core;
+    core.newLine();
+    EXPECT_EQ(core.lineCount(), 2);
+    core.undo();
+    EXPECT_EQ(core.lineCount(), 0);
+    core.redo();
+    EXPECT_EQ(linesOf(core), (Lines{"", ""}));
+}
+
+} // namespace
+} // namespace redcode::editor
