@@ -1,0 +1,24 @@
+// The guard around every handler: an error it raises is shown in the standard error box.
+#include "platform/widgets/error_guard.h"
+
+#include "platform/widgets/message_boxes.h"
+
+#include <exception>
+
+bool RunGuarded(QWidget* parent, const QString& applicationTitle,
+                const std::function<void()>& handler) {
+    QString message;
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& error) {
+        // Messages hold file names in the system's 8-bit encoding.
+        message = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        message = QStringLiteral("Unknown error");
+    }
+    // Shown outside the catch blocks: the box runs an event loop, and the exception object
+    // is no longer needed.
+    ShowErrorBox(parent, applicationTitle, message);
+    return false;
+}

@@ -1,0 +1,15 @@
+// A message box presenter for tests: it records each box instead of showing it.
+#pragma once
+
+#include "platform/widgets/message_boxes.h"
+
+#include <vector>
+
+// Install it with ScopedMessageBoxPresenter; every box then returns at once, as if "OK" had
+// been pressed, and lands in Shown.
+class RecordingMessageBoxPresenter : public MessageBoxPresenter {
+public:
+    void Present(QWidget*, const MessageBoxContent& box) override { Shown.push_back(box); }
+
+    std::vector<MessageBoxContent> Shown;
+};
