@@ -169,10 +169,13 @@ void TSplitter::paintEvent(QPaintEvent*) {
 }
 
 void TSplitter::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || drag_) {
+    if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
     }
+    // A left press while dragging means the release went elsewhere (the window lost the
+    // pointer); that drag is over.
+    EndDrag();
     QWidget* pane = FindPane();
     if (!pane) {
         return;
@@ -195,6 +198,11 @@ void TSplitter::mousePressEvent(QMouseEvent* event) {
 
 void TSplitter::mouseMoveEvent(QMouseEvent* event) {
     if (!drag_ || !drag_->pane) {
+        return;
+    }
+    if (!(event->buttons() & Qt::LeftButton)) {
+        // The button came up where we did not see it: finish as a release would.
+        FinishDrag();
         return;
     }
     const QPoint moved = event->globalPosition().toPoint() - drag_->pressPosition;
@@ -222,6 +230,11 @@ void TSplitter::mouseReleaseEvent(QMouseEvent* event) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
+    FinishDrag();
+}
+
+// The release: an rsPattern drag applies its extent now.
+void TSplitter::FinishDrag() {
     const Drag drag = *drag_;
     EndDrag();
     if (resizeStyle_ == rsPattern && drag.pane && ExtentOf(drag.pane) != drag.extent) {

@@ -60,6 +60,7 @@ private:
     int GreatestExtent(const QWidget* pane) const;
     void SetPaneExtent(QWidget* pane, int extent);
     void ShowPatternBar(const Drag& drag);
+    void FinishDrag();
     void EndDrag();
 
     int minSize_ = 30;

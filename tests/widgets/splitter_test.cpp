@@ -62,6 +62,7 @@ private slots:
     void PatternBarInvertsEveryOtherPixelBelowIt();
     void EscapeEndsTheDrag();
     void OnlyTheLeftButtonDrags();
+    void NextPressReplacesADragWhoseReleaseWasLost();
     void PointerFollowsTheDockedSide();
 };
 
@@ -237,6 +238,19 @@ void SplitterTest::OnlyTheLeftButtonDrags() {
     }
     QCOMPARE(f.SynEditMessage->height(), 124);
     QCOMPARE(f.SynEditAssembly->width(), 243);
+}
+
+void SplitterTest::NextPressReplacesADragWhoseReleaseWasLost() {
+    WindowFixture f;
+    {
+        PointerDrag lost(f.Splitter1);
+        lost.MoveBy(0, -100);
+    }
+    QCOMPARE(f.SynEditMessage->height(), 224);
+    f.window.resize(1291, 1237); // the splitter is no longer where that drag began
+    DragAndRelease(f.Splitter1, 0, 24);
+    QCOMPARE(f.SynEditMessage->height(), 200);
+    QVERIFY(!f.Splitter1->IsDragging());
 }
 
 void SplitterTest::PointerFollowsTheDockedSide() {

@@ -60,14 +60,17 @@ void StatusBarTest::LastPanelReachesTheRightEnd() {
     QCOMPARE(bar.PanelRect(3).x() + bar.PanelRect(3).width(), std::max(330, barWidth));
 }
 
+// The window's font reaches the panels and buttons, but not the bar, whenever it is set.
 void StatusBarTest::KeepsTheStatusFontInsideAWindowWithItsOwn() {
     QWidget window;
+    auto* madeBefore = new TStatusBar(&window);
     QFont windowFont("Tahoma");
     windowFont.setPixelSize(23);
     window.setFont(windowFont);
-    auto* bar = new TStatusBar(&window);
-    QCOMPARE(bar->font(), QApplication::font("QStatusBar"));
-    QVERIFY(bar->font().pixelSize() != 23);
+    auto* madeAfter = new TStatusBar(&window);
+    QCOMPARE(madeBefore->font(), QApplication::font("QStatusBar"));
+    QCOMPARE(madeAfter->font(), QApplication::font("QStatusBar"));
+    QVERIFY(madeAfter->font().pixelSize() != 23);
 }
 
 // The readout writes every panel on every caret event, mostly with the texts they show.
