@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -107,6 +105,22 @@ void Run(std::size_t lineNumber, const ScriptCommand& command) {
         close(errorStream);
 }
 
+bool ReadWholeFile(const char* path, std::string& bytes) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) != 0) {
+        if (got < 0 && errno != EINTR)
+            break;
+        if (got > 0)
+            bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(fd);
+    return got == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -114,13 +128,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s SCRIPT\n", platform::kBatchInterpreterName);
         return 2;
     }
-    std::ifstream file(argv[1], std::ios::binary);
-    if (!file) {
+    std::string script;
+    if (!ReadWholeFile(argv[1], script)) {
         std::fprintf(stderr, "%s: cannot read \"%s\"\n", platform::kBatchInterpreterName, argv[1]);
         return 1;
     }
-    const std::string script{std::istreambuf_iterator<char>(file),
-                             std::istreambuf_iterator<char>()};
 
     std::size_t lineNumber = 0;
     for (const std::string_view line : platform::SplitScriptLines(script)) {
