@@ -6,7 +6,6 @@
 #include "platform/widgets/system_colors.h"
 
 #include <QApplication>
-#include <QDynamicPropertyChangeEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
