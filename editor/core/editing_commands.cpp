@@ -47,7 +47,7 @@ std::size_t EditorCore::insertPasted(Position at, std::string_view bytes) {
 
 // A character typed beyond the end of a line first fills the gap: with blanks, or, on a line
 // that is empty or only blanks and tabs, by remaking the line as tabs and blanks up to the caret.
-void EditorCore::typeIntoLine(char c) {
+void EditorCore::typeIntoLine(char c, bool overwrite) {
     Position at = caret_;
     std::string text = line(at.line);
     int length = static_cast<int>(text.size());
@@ -60,7 +60,7 @@ void EditorCore::typeIntoLine(char c) {
         } else {
             padTo(at);
         }
-    } else if (!insertMode_ && at.ch <= length) {
+    } else if (overwrite && at.ch <= length) {
         eraseBetween(at, {at.line, at.ch + 1});
     }
     insertAt(at, std::string_view(&c, 1));
@@ -73,10 +73,11 @@ void EditorCore::typeChar(char c) {
         newLine(); // a line never holds a break character
         return;
     }
-    UndoGroup group(*this, ChangeKind::Typing, !hasSelection());
+    bool replacing = hasSelection();
+    UndoGroup group(*this, ChangeKind::Typing, !replacing);
     removeSelectedText();
     ensureFirstLine();
-    typeIntoLine(c);
+    typeIntoLine(c, !insertMode_ && !replacing); // over a selection a character only replaces it
 }
 
 // Enter keeps the indentation: the blanks and tabs before the caret remade as tabs and blanks;

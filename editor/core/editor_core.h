@@ -148,7 +148,7 @@ private:
     Position clampCaret(Position position) const;
     void removeSelectedText();
     Position padTo(Position position); // blanks up to a caret beyond the line's end
-    void typeIntoLine(char c);
+    void typeIntoLine(char c, bool overwrite);
     bool hasBlockSelection() const;
     void indentSelectedLines();
     void unindentLines(int first, int last);

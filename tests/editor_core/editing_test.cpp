@@ -54,6 +54,15 @@ TEST(TypingACharacter, OverwriteReplacesTheCharacterUnderTheCaretOnly) {
     EXPECT_EQ(linesOf(core), (Lines{"abc"}));
 }
 
+TEST(TypingACharacter, InOverwriteModeOverASelectionOnlyReplacesTheSelection) {
+    EditorCore core;
+    setLines(core, {"abcd"});
+    core.setInsertMode(false);
+    core.setSelection({1, 1}, {1, 3});
+    core.typeChar('X');
+    EXPECT_EQ(linesOf(core), (Lines{"Xcd"}));
+}
+
 TEST(TypingACharacter, ReplacesTheSelection) {
     EditorCore core;
     setLines(core, {"hello", "world"});

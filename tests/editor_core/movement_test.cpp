@@ -121,6 +121,47 @@ INSTANTIATE_TEST_SUITE_P(
                  {3, 1}}),
     [](const auto& info) { return info.param.name; });
 
+struct ExtendCase {
+    std::string name;
+    std::function<void(EditorCore&, bool)> move;
+};
+
+class ExtendingTheSelection : public ::testing::TestWithParam<ExtendCase> {};
+
+// Extending lands the caret where the plain movement does and keeps the anchor behind.
+TEST_P(ExtendingTheSelection, KeepsTheAnchorWhereTheCaretStarted) {
+    const Lines lines{"first line", "\tsecond  line", "3rd", "fourth line here"};
+    const Position start{2, 4};
+    EditorCore plain;
+    EditorCore extended;
+    setLines(plain, lines);
+    setLines(extended, lines);
+    plain.setCaret(start);
+    extended.setCaret(start);
+    GetParam().move(plain, false);
+    GetParam().move(extended, true);
+    EXPECT_EQ(extended.caret(), plain.caret());
+    EXPECT_EQ(extended.anchor(), start);
+    EXPECT_NE(extended.caret(), start) << "the case should move the caret";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryMovement, ExtendingTheSelection,
+    ::testing::Values(ExtendCase{"Left", [](auto& c, bool e) { c.moveLeft(e); }},
+                      ExtendCase{"Right", [](auto& c, bool e) { c.moveRight(e); }},
+                      ExtendCase{"Up", [](auto& c, bool e) { c.moveUp(e); }},
+                      ExtendCase{"Down", [](auto& c, bool e) { c.moveDown(e); }},
+                      ExtendCase{"Home", [](auto& c, bool e) { c.moveHome(e); }},
+                      ExtendCase{"End", [](auto& c, bool e) { c.moveEnd(e); }},
+                      ExtendCase{"WordLeft", [](auto& c, bool e) { c.moveWordLeft(e); }},
+                      ExtendCase{"WordRight", [](auto& c, bool e) { c.moveWordRight(e); }},
+                      ExtendCase{"PageUp", [](auto& c, bool e) { c.pageUp(1, e); }},
+                      ExtendCase{"PageDown", [](auto& c, bool e) { c.pageDown(2, e); }},
+                      ExtendCase{"TextStart", [](auto& c, bool e) { c.moveToTextStart(e); }},
+                      ExtendCase{"TextEnd", [](auto& c, bool e) { c.moveToTextEnd(e); }},
+                      ExtendCase{"Click", [](auto& c, bool e) { c.setCaret({4, 30}, e); }}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(MovingTheCaret, EveryMovementCanExtendTheSelection) {
     EditorCore core;
     setLines(core, {"alpha beta", "gamma"});

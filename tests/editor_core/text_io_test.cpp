@@ -1,6 +1,8 @@
 // Loading, saving, replacing and reading the whole text; the caret offset and gutter digits.
 #include "core_builders.h"
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace redcode::editor {
@@ -70,6 +72,32 @@ TEST(LoadingSourceFiles, EveryByteValueSurvivesWhenBreaksAreOfOneKind) {
     core.loadBytes(bytes);
     EXPECT_EQ(core.lineBreakStyle(), LineBreakStyle::LfOnly);
     EXPECT_EQ(core.savedBytes(), bytes);
+}
+
+// Random lines joined at every distance from the loader's eight-byte steps: a file with one
+// kind of break comes back byte for byte, a file with both CR and LF comes back as CR LF.
+TEST(LoadingSourceFiles, RandomBytesRoundTrip) {
+    std::mt19937 random(99);
+    const std::vector<std::string> breaks{"\r\n", "\n", "\r"};
+    for (int round = 0; round < 400; ++round) {
+        bool mixed = round % 4 == 3;
+        std::string bytes;
+        int lines = static_cast<int>(random() % 12);
+        for (int i = 0; i < lines; ++i) {
+            if (i > 0)
+                bytes += breaks[mixed ? random() % 3 : round % 3];
+            for (int n = static_cast<int>(random() % 20); n > 0; --n) {
+                char c = static_cast<char>(random() % 256);
+                bytes += c == '\r' || c == '\n' ? '\0' : c;
+            }
+        }
+        EditorCore core;
+        core.loadBytes(bytes);
+        bool both = bytes.find('\r') != std::string::npos && bytes.find('\n') != std::string::npos;
+        EXPECT_EQ(core.savedBytes(), both ? normalizeLineBreaks(bytes) : bytes)
+            << "round " << round;
+        EXPECT_EQ(core.wholeText(), normalizeLineBreaks(bytes)) << "round " << round;
+    }
 }
 
 TEST(LoadingSourceFiles, LongLinesAreKeptWhole) {
