@@ -56,6 +56,10 @@ int columnWidth(std::string_view text) {
     return screenColumn(text, static_cast<int>(text.size()) + 1) - 1;
 }
 
+int indentWidth(std::string_view line) {
+    return columnWidth(line.substr(0, static_cast<std::size_t>(leadingBlankCount(line))));
+}
+
 std::string indentOfWidth(int columns) {
     if (columns < 0)
         columns = 0;

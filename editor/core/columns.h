@@ -25,6 +25,9 @@ bool isBlankLine(std::string_view line); // empty, or only blanks and tabs
 // Width in screen columns of text that starts in column 1.
 int columnWidth(std::string_view text);
 
+// Width in screen columns of the blanks and tabs the line starts with.
+int indentWidth(std::string_view line);
+
 // An indentation `columns` wide, as tabs for each full stop and blanks for the rest.
 std::string indentOfWidth(int columns);
 

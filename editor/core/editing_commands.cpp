@@ -24,12 +24,11 @@ void EditorCore::removeSelectedText() {
     caret_ = anchor_ = start.line == end.line ? start : joint;
 }
 
-Position EditorCore::padTo(Position position) {
+void EditorCore::padTo(Position position) {
     int length = lineLength(position.line);
     if (position.ch > length + 1)
         insertAt({position.line, length + 1},
                  std::string(static_cast<std::size_t>(position.ch - 1 - length), ' '));
-    return position;
 }
 
 // Inserts pasted or dropped bytes at `at` (padding virtual space with blanks) and returns the
@@ -96,8 +95,7 @@ void EditorCore::newLine() {
         for (int above = at.line - 1; above >= 1; --above) {
             std::string previous = line(above);
             if (!previous.empty()) {
-                indent = columnWidth(std::string_view(previous).substr(
-                    0, static_cast<std::size_t>(leadingBlankCount(previous))));
+                indent = indentWidth(previous);
                 break;
             }
         }
@@ -113,7 +111,7 @@ void EditorCore::newLine() {
                 columnWidth(lead.substr(0, std::min(lead.size(), std::size_t(at.ch - 1)))));
         }
         insertAt(at, std::string(LineBreak) + indent);
-        caret_ = {at.line + 1, static_cast<int>(indent.size()) + 1};
+        caret_ = {at.line + 1, std::min(static_cast<int>(indent.size()) + 1, MaxCaretChar)};
     }
     anchor_ = caret_;
 }
@@ -228,9 +226,7 @@ void EditorCore::smartBackspace(const std::string& text) {
     int width = columnWidth(indent);
     int target = 0;
     for (int above = lineNumber - 1; above >= 1; --above) {
-        std::string previous = line(above);
-        int previousWidth = columnWidth(std::string_view(previous).substr(
-            0, static_cast<std::size_t>(leadingBlankCount(previous))));
+        int previousWidth = indentWidth(line(above));
         if (previousWidth < width) {
             target = previousWidth;
             break;

@@ -147,7 +147,7 @@ private:
     Position clampToText(Position position) const;
     Position clampCaret(Position position) const;
     void removeSelectedText();
-    Position padTo(Position position); // blanks up to a caret beyond the line's end
+    void padTo(Position position); // blanks up to a caret beyond the line's end
     void typeIntoLine(char c, bool overwrite);
     bool hasBlockSelection() const;
     void indentSelectedLines();

@@ -1,6 +1,7 @@
 // The lines of a pane: one byte buffer holding the lines joined by CR LF, plus their starts.
 #include "editor/core/text_store.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
