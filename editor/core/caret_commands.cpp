@@ -55,6 +55,31 @@ void EditorCore::selectAll() {
     }
 }
 
+void EditorCore::selectWordAtCaret() {
+    std::string text = line(caret_.line);
+    int length = static_cast<int>(text.size());
+    int at = std::min(caret_.ch - 1, length);
+    // A word wins over the sign or blank next to it: the caret just after a word is on it.
+    auto isWord = [&](int i) {
+        return i >= 0 && i < length &&
+               classOf(text[static_cast<std::size_t>(i)]) == CharClass::Word;
+    };
+    if (at == length || (!isWord(at) && isWord(at - 1)))
+        --at;
+    if (at < 0) {
+        moveCaret(caret_, false);
+        return;
+    }
+    CharClass kind = classOf(text[static_cast<std::size_t>(at)]);
+    int begin = at;
+    int end = at + 1;
+    while (begin > 0 && classOf(text[static_cast<std::size_t>(begin - 1)]) == kind)
+        --begin;
+    while (end < length && classOf(text[static_cast<std::size_t>(end)]) == kind)
+        ++end;
+    setSelection({caret_.line, begin + 1}, {caret_.line, end + 1});
+}
+
 std::string EditorCore::selectedText() const {
     if (!hasSelection() || lineCount() == 0)
         return {};

@@ -10,11 +10,16 @@ namespace redcode::editor {
 
 // --- The text ---
 
+// A line number outside the text reads as an empty line, so that a view may ask for every row.
 std::string EditorCore::line(int line) const {
+    if (line < 1 || line > lineCount())
+        return {};
     return store_.line(static_cast<std::size_t>(line - 1));
 }
 
 int EditorCore::lineLength(int line) const {
+    if (line < 1 || line > lineCount())
+        return 0;
     return static_cast<int>(store_.lineLength(static_cast<std::size_t>(line - 1)));
 }
 

@@ -45,6 +45,8 @@ public:
     void setCaret(Position position, bool extend = false);
     void setSelection(Position anchor, Position caret);
     void selectAll();
+    // Selects the word (or run of other signs, or of blanks) at the caret, for a double click.
+    void selectWordAtCaret();
     // The selected characters, lines joined by CR LF; virtual space holds none.
     std::string selectedText() const;
 

@@ -220,6 +220,19 @@ TEST(Selecting, SelectAllCoversTheWholeTextAlsoPastTheCaretLimit) {
     EXPECT_LE(core.caret().ch, MaxCaretChar);
 }
 
+TEST(Selecting, ADoubleClickSelectsTheWordAtTheCaret) {
+    EditorCore core;
+    setLines(core, {"mov.i  target, 0"});
+    const std::vector<std::pair<Position, std::string>> cases{
+        {{1, 9}, "target"}, {{1, 14}, "target"}, {{1, 1}, "mov"},
+        {{1, 7}, "  "},     {{1, 16}, "0"},      {{1, 30}, "0"}};
+    for (const auto& [caret, word] : cases) {
+        core.setCaret(caret);
+        core.selectWordAtCaret();
+        EXPECT_EQ(core.selectedText(), word) << "at " << caret.ch;
+    }
+}
+
 TEST(Selecting, VirtualSpaceHoldsNoText) {
     EditorCore core;
     setLines(core, {"ab", "cd"});
