@@ -228,6 +228,44 @@ void BM_TypeOnLastLine(benchmark::State& state) {
     }
 }
 
+// Not a target: the far end of the text from where loading leaves the buffer's gap, and a new
+// line there, which shifts the start of every line below.
+void BM_TypeOnFirstLine(benchmark::State& state) {
+    EditorCore core;
+    core.loadBytes(textFor(state));
+    core.setCaret({1, 1});
+    core.typeChar('x'); // moves the gap to line 1 once, outside the measurement
+    int typed = 0;
+    for (auto _ : state) {
+        core.typeChar('x');
+        if (++typed == 256) {
+            state.PauseTiming();
+            core.undo();
+            core.setCaret({1, 1});
+            core.typeChar('x');
+            typed = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+
+void BM_EnterOnFirstLine(benchmark::State& state) {
+    EditorCore core;
+    core.loadBytes(textFor(state));
+    core.setCaret({1, 3});
+    int lines = 0;
+    for (auto _ : state) {
+        core.newLine();
+        if (++lines == 64) {
+            state.PauseTiming();
+            core.undo();
+            core.setCaret({1, 3});
+            lines = 0;
+            state.ResumeTiming();
+        }
+    }
+}
+
 void BM_OffsetOnLastLine(benchmark::State& state) {
     EditorCore core;
     core.loadBytes(textFor(state));
@@ -299,6 +337,8 @@ EDITOR_BENCHMARK(BM_LoadBytes);
 EDITOR_BENCHMARK(BM_ReadWholeText);
 EDITOR_BENCHMARK(BM_TypeOnLastLine);
 EDITOR_BENCHMARK(BM_OffsetOnLastLine);
+EDITOR_BENCHMARK(BM_TypeOnFirstLine);
+EDITOR_BENCHMARK(BM_EnterOnFirstLine);
 BENCHMARK(BM_FloorSumMillionInt32)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(Repetitions)
@@ -324,6 +364,10 @@ int main(int argc, char** argv) {
     std::printf("  %-44s %14.3f us  (target <= 20 us) %s\n", "typing one character, last line",
                 typing, typing <= 20 ? "ok" : "OVER");
     printMemory("memory of the loaded text", largeText(), true);
+    std::printf("  %-44s %14.3f us  (no target)\n", "typing one character, line 1",
+                median(reporter, "BM_TypeOnFirstLine/0"));
+    std::printf("  %-44s %14.3f us  (no target)\n", "Enter on line 1",
+                median(reporter, "BM_EnterOnFirstLine/0"));
 
     std::printf("\nTypical 40-line warrior: %zu bytes\n", warriorText().size());
     double warriorCopy = median(reporter, "BM_FloorCopyIntoFreshMemory/1");

@@ -45,6 +45,7 @@ std::string EditorCore::savedBytes() const {
 // The histories always go: their records describe the old text, and replaying them on the
 // new one would corrupt it, even when the pane held no lines before.
 void EditorCore::resetAfterNewText(bool heldLines) {
+    ++textRevision_;
     history_.clear();
     bookmarks_.fill(std::nullopt);
     wantedColumn_.reset();
@@ -137,6 +138,7 @@ void EditorCore::ensureFirstLine() {
 
 void EditorCore::apply(const EditAction& action, bool reverse) {
     using Type = EditAction::Type;
+    ++textRevision_;
     if (action.type == Type::AddFirstLine) {
         if (reverse)
             store_.removeOnlyLine();

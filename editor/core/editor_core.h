@@ -117,6 +117,10 @@ public:
     // Digits the line-number gutter makes room for: at least 2.
     int gutterDigitCount() const;
 
+    // Grows with every change of the text (edits, undo, redo, replace, load) and with nothing
+    // else, so that a view can tell a change of the text from a caret movement.
+    std::uint64_t textRevision() const { return textRevision_; }
+
     std::size_t memoryBytes() const { return store_.memoryBytes(); }
 
 private:
@@ -174,6 +178,7 @@ private:
     UndoStep openStep_;
     int groupDepth_ = 0;
     bool runEnded_ = true; // a caret movement since the last change ends its run
+    std::uint64_t textRevision_ = 0;
 };
 
 } // namespace redcode::editor

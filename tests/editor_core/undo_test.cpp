@@ -75,6 +75,24 @@ TEST(GroupedUndo, ANewChangeEmptiesRedo) {
     EXPECT_FALSE(core.canRedo());
 }
 
+TEST(TextRevision, ChangesWithTheTextOnly) {
+    EditorCore core;
+    setLines(core, {"ab"});
+    auto revision = core.textRevision();
+    core.moveRight();
+    core.setSelection({1, 1}, {1, 3});
+    core.undo(); // nothing to undo since the load
+    EXPECT_EQ(core.textRevision(), revision);
+    core.typeChar('x');
+    EXPECT_GT(core.textRevision(), revision);
+    revision = core.textRevision();
+    core.undo();
+    EXPECT_GT(core.textRevision(), revision);
+    revision = core.textRevision();
+    core.replaceText("new");
+    EXPECT_GT(core.textRevision(), revision);
+}
+
 TEST(GroupedUndo, UndoWithNothingToUndoDoesNothing) {
     EditorCore core;
     setLines(core, {"a"});
