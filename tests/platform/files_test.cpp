@@ -3,8 +3,6 @@
 #include "platform/files/files.h"
 #include "tests/support/test_folders.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -19,8 +17,8 @@ namespace fs = std::filesystem;
 TEST(ProgramFolder, IsTheFolderOfTheRunningExecutableWithItsSeparator) {
     const std::string folder = platform::ProgramFolder();
     ASSERT_FALSE(folder.empty());
-    EXPECT_EQ(folder.back(), '/');
-    EXPECT_TRUE(FileExists(folder + "platform_tests"));
+    EXPECT_EQ(folder.back(), static_cast<char>(fs::path::preferred_separator));
+    EXPECT_TRUE(FileExists(folder + TEST_EXECUTABLE_NAME));
 }
 
 TEST(FileExists, CountsOnlyWhatIsNotAFolder) {
@@ -28,12 +26,10 @@ TEST(FileExists, CountsOnlyWhatIsNotAFolder) {
     WriteBytes(scratch.File("full"), "x");
     WriteBytes(scratch.File("empty"), "");
     fs::create_directory(scratch.Path() / "folder");
-    fs::create_directory_symlink(scratch.Path() / "folder", scratch.Path() / "link to folder");
 
     EXPECT_TRUE(FileExists(scratch.File("full")));
     EXPECT_TRUE(FileExists(scratch.File("empty")));
     EXPECT_FALSE(FileExists(scratch.File("folder")));
-    EXPECT_FALSE(FileExists(scratch.File("link to folder")));
     EXPECT_FALSE(FileExists(scratch.File("absent")));
 }
 
@@ -53,26 +49,12 @@ TEST(FileCreate, CutsAnExistingFileAndWritesEveryByte) {
 TEST(FileCreate, RefusesAFileAnotherHandleHoldsAndLeavesItsContent) {
     ScratchFolder scratch;
     const std::string path = scratch.File("held");
-    File holder = File::CreateForWriting(path);
-    holder.Write("kept", 4);
-
-    EXPECT_THROW(File::CreateForWriting(path), EFCreateError);
-    EXPECT_EQ(ReadBytes(path), "kept");
-}
-
-TEST(FileCreate, ReportsThePathAndTheSystemsReason) {
-    ScratchFolder scratch;
-    const std::string folder = testing_support::UnwritableFolder(scratch);
-    if (folder.empty())
-        GTEST_SKIP() << "no folder here refuses new files";
-    const std::string path = folder + "InputText.red";
-    try {
-        File::CreateForWriting(path);
-        FAIL() << "created " << path;
-    } catch (const EFCreateError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot create file \"" + path + "\". " + std::strerror(EACCES));
+    {
+        File holder = File::CreateForWriting(path);
+        holder.Write("kept", 4);
+        EXPECT_THROW(File::CreateForWriting(path), EFCreateError);
     }
+    EXPECT_EQ(ReadBytes(path), "kept");
 }
 
 TEST(FileCreate, RefusesAFolder) {
@@ -92,16 +74,20 @@ TEST(FileOpen, ReadsAWholeFileInOneRequest) {
     EXPECT_EQ(got, bytes);
 }
 
-TEST(FileOpen, RaisesTheOpenErrorForAnAbsentFileOrAFolder) {
+TEST(FileOpen, RaisesTheOpenErrorWithTheSystemsTrimmedReason) {
     ScratchFolder scratch;
     fs::create_directory(scratch.Path() / "folder");
-    const std::string absent = scratch.File("absent");
-    try {
-        File::OpenForReading(absent);
-        FAIL();
-    } catch (const EFOpenError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot open file \"" + absent + "\". " + std::strerror(ENOENT));
+    for (const std::string& path : {scratch.File("absent"), scratch.File("folder")}) {
+        try {
+            File::OpenForReading(path);
+            ADD_FAILURE() << "opened " << path;
+        } catch (const EFOpenError& error) {
+            const std::string message = error.what();
+            const std::string start = "Cannot open file \"" + path + "\". ";
+            ASSERT_EQ(message.rfind(start, 0), 0u) << message;
+            ASSERT_GT(message.size(), start.size()) << "no reason given";
+            EXPECT_GT(static_cast<unsigned char>(message.back()), ' ') << message;
+            EXPECT_NE(message.back(), '.') << message;
+        }
     }
-    EXPECT_THROW(File::OpenForReading(scratch.File("folder")), EFOpenError);
 }

@@ -1,4 +1,4 @@
-// Test helpers: scratch folders, whole-file reads and writes, and counts of open descriptors.
+// Test helpers: scratch folders, whole-file reads and writes, and the working folder.
 #pragma once
 
 #include <filesystem>
@@ -25,33 +25,6 @@ private:
 
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
-// Writes an executable shell script.
-void WriteScript(const std::string& path, const std::string& body);
-
-// Number of descriptors this process holds open.
-int OpenDescriptorCount();
-// True when this process has a child that has not been waited for.
-bool HasUnwaitedChild();
-
-// A folder in which a file cannot be created, even by root; empty when none can be found.
-std::string UnwritableFolder(const ScratchFolder& scratch);
-
-} // namespace testing_support
-
-namespace testing_support {
-
-// Sets PATH to one folder and the system's own for the life of the object; children inherit
-// it, and no pmarsw95 of the machine's is found.
-class PathOf {
-public:
-    explicit PathOf(const std::string& folder);
-    ~PathOf();
-    PathOf(const PathOf&) = delete;
-    PathOf& operator=(const PathOf&) = delete;
-
-private:
-    std::string saved_;
-};
 
 // Makes a folder the working folder for the life of the object.
 class WorkingFolder {

@@ -1,6 +1,6 @@
 // Compiles real warriors through the driver and the pmarsw95 adapter, checked against pmars itself.
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
-#include "tests/support/test_folders.h"
+#include "tests/support/test_system.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,8 +1,8 @@
-// TRedcodeCompiler: the work files, the script it writes, and its pipeline, with fake pmarsw95s.
+// TRedcodeCompiler's pipeline on POSIX, with fake pmarsw95 scripts.
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
 #include "platform/files/file_errors.h"
 #include "platform/files/files.h"
-#include "tests/support/test_folders.h"
+#include "tests/support/test_system.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -12,29 +12,6 @@
 
 using namespace testing_support;
 namespace fs = std::filesystem;
-
-TEST(CompileScript, IsThreeQuotedLinesEndedByCrLf) {
-    const TRedcodeCompiler compiler("/p q/");
-    EXPECT_EQ(compiler.BatchText, "del \"/p q/OutputText.red\"\r\n"
-                                  "del \"/p q/ErrorText.txt\"\r\n"
-                                  "pmarsw95 \"/p q/InputText.red\" -W \"/p q/OutputText.red\" 2> "
-                                  "\"/p q/ErrorText.txt\"\r\n");
-    EXPECT_EQ(compiler.InputFileName, "/p q/InputText.red");
-    EXPECT_EQ(compiler.BatchFileName, "/p q/Compile.bat");
-}
-
-TEST(CompileScript, Holds108And5BytesForEachByteOfTheFolder) {
-    for (const std::string& folder : {std::string("/"), std::string("C:\\"),
-                                      std::string("/tmp/a b/"), std::string(200, 'x') + "/"})
-        EXPECT_EQ(TRedcodeCompiler(folder).BatchText.size(), 108 + 5 * folder.size()) << folder;
-}
-
-TEST(CompilerConstruction, UsesTheProgramFolderAndTouchesNoFile) {
-    EXPECT_EQ(TRedcodeCompiler().OutputFileName, platform::ProgramFolder() + "OutputText.red");
-    ScratchFolder scratch;
-    const TRedcodeCompiler compiler(scratch.WithSeparator());
-    EXPECT_TRUE(fs::is_empty(scratch.Path()));
-}
 
 namespace {
 
@@ -162,9 +139,9 @@ TEST_F(CompileTest, AResultFileThatCannotBeOpenedRaisesTheOpenError) {
 TEST_F(CompileTest, ManyCompilesLeaveNoDescriptorOrChildBehind) {
     FakePmarsw95("echo listing > \"$3\"");
     compiler.InputText = "DAT 0";
-    const int before = OpenDescriptorCount();
+    const int before = OpenHandleCount();
     for (int run = 0; run < 500; ++run)
         ASSERT_TRUE(compiler.Compile());
-    EXPECT_EQ(OpenDescriptorCount(), before);
+    EXPECT_EQ(OpenHandleCount(), before);
     EXPECT_FALSE(HasUnwaitedChild());
 }

@@ -1,6 +1,6 @@
 // The process runner on POSIX: starting the compile script in our interpreter and waiting for it.
 #include "compiler/unit_execute_command_line_version_001.h"
-#include "tests/support/test_folders.h"
+#include "tests/support/test_system.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -92,9 +92,9 @@ TEST_F(ExecuteCommandLineTest, DeletesFilesButNeverFoldersAndSkipsWhatItDoesNotK
 TEST_F(ExecuteCommandLineTest, ManyRunsLeaveNoDescriptorOrChildBehind) {
     Program("quick", "exit 0");
     const std::string script = Script("quick\r\n");
-    const int before = OpenDescriptorCount();
+    const int before = OpenHandleCount();
     for (int run = 0; run < 500; ++run)
         ASSERT_TRUE(ExecuteCommandLine(script, kHidden));
-    EXPECT_EQ(OpenDescriptorCount(), before);
+    EXPECT_EQ(OpenHandleCount(), before);
     EXPECT_FALSE(HasUnwaitedChild());
 }

@@ -1,0 +1,33 @@
+// TRedcodeCompiler's work files and the compile script it writes.
+#include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
+#include "platform/files/files.h"
+#include "tests/support/test_folders.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using testing_support::ScratchFolder;
+namespace fs = std::filesystem;
+
+TEST(CompileScript, IsThreeQuotedLinesEndedByCrLf) {
+    const TRedcodeCompiler compiler("/p q/");
+    EXPECT_EQ(compiler.BatchText, "del \"/p q/OutputText.red\"\r\n"
+                                  "del \"/p q/ErrorText.txt\"\r\n"
+                                  "pmarsw95 \"/p q/InputText.red\" -W \"/p q/OutputText.red\" 2> "
+                                  "\"/p q/ErrorText.txt\"\r\n");
+    EXPECT_EQ(compiler.InputFileName, "/p q/InputText.red");
+    EXPECT_EQ(compiler.BatchFileName, "/p q/Compile.bat");
+}
+
+TEST(CompileScript, Holds108And5BytesForEachByteOfTheFolder) {
+    for (const std::string& folder : {std::string("/"), std::string("C:\\"),
+                                      std::string("/tmp/a b/"), std::string(200, 'x') + "/"})
+        EXPECT_EQ(TRedcodeCompiler(folder).BatchText.size(), 108 + 5 * folder.size()) << folder;
+}
+
+TEST(CompilerConstruction, UsesTheProgramFolderAndTouchesNoFile) {
+    EXPECT_EQ(TRedcodeCompiler().OutputFileName, platform::ProgramFolder() + "OutputText.red");
+    ScratchFolder scratch;
+    const TRedcodeCompiler compiler(scratch.WithSeparator());
+    EXPECT_TRUE(fs::is_empty(scratch.Path()));
+}

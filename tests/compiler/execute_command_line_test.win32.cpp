@@ -1,0 +1,49 @@
+// The process runner on Windows: CreateProcessA runs a batch script through the command
+// interpreter.
+#include "compiler/unit_execute_command_line_version_001.h"
+#include "tests/support/test_system.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace {
+
+constexpr std::uint16_t kHidden = 0;
+
+class ExecuteCommandLineTest : public ::testing::Test {
+protected:
+    ScratchFolder scratch{"run a script"};
+
+    std::string Script(const std::string& lines) {
+        const std::string script = scratch.File("Compile.bat");
+        WriteBytes(script, lines);
+        return script;
+    }
+};
+
+} // namespace
+
+TEST_F(ExecuteCommandLineTest, RunsAScriptWhosePathHasBlanksAndWaitsForItsEnd) {
+    const std::string marker = scratch.File("ran.txt");
+    EXPECT_TRUE(ExecuteCommandLine(Script("echo ran> \"" + marker + "\"\r\n"), kHidden));
+    EXPECT_EQ(ReadBytes(marker), "ran\r\n");
+}
+
+TEST_F(ExecuteCommandLineTest, AMissingPathIsFalseAtOnce) {
+    EXPECT_FALSE(ExecuteCommandLine(scratch.File("absent.bat"), kHidden));
+}
+
+TEST_F(ExecuteCommandLineTest, AScriptEndingWithAnErrorStatusIsTrue) {
+    EXPECT_TRUE(ExecuteCommandLine(Script("exit /b 3\r\n"), kHidden));
+}
+
+TEST_F(ExecuteCommandLineTest, ManyRunsLeaveNoHandleBehind) {
+    const std::string script = Script("exit /b 0\r\n");
+    ASSERT_TRUE(ExecuteCommandLine(script, kHidden)); // the first run may load what stays
+    const int before = OpenHandleCount();
+    for (int run = 0; run < 500; ++run)
+        ASSERT_TRUE(ExecuteCommandLine(script, kHidden));
+    EXPECT_EQ(OpenHandleCount(), before);
+}

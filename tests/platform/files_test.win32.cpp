@@ -1,0 +1,70 @@
+// File services on Windows: share modes and the system's own error texts, trimmed.
+#include "platform/files/file_errors.h"
+#include "platform/files/files.h"
+#include "tests/support/test_folders.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+using platform::File;
+using testing_support::ScratchFolder;
+
+namespace {
+
+std::string SystemText(DWORD code) {
+    char text[512] = {};
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                   text, sizeof text, nullptr);
+    return TrimSystemErrorText(text);
+}
+
+// Holds a file open the way another program might, sharing it as `share` allows.
+class HeldFile {
+public:
+    HeldFile(const std::string& path, DWORD share)
+        : handle_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~HeldFile() { CloseHandle(handle_); }
+    bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+} // namespace
+
+TEST(FileErrorsOnWindows, AWorkFileHeldWithoutSharingGivesTheCreateError) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("InputText.red");
+    HeldFile other(path, 0);
+    ASSERT_TRUE(other.Held());
+    try {
+        File::CreateForWriting(path);
+        FAIL() << "created a held file";
+    } catch (const EFCreateError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot create file \"" + path + "\". " + SystemText(ERROR_SHARING_VIOLATION));
+    }
+}
+
+TEST(FileErrorsOnWindows, AResultFileHeldWithoutReadSharingGivesTheOpenError) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("ErrorText.txt");
+    HeldFile other(path, FILE_SHARE_WRITE);
+    ASSERT_TRUE(other.Held());
+    try {
+        File::OpenForReading(path);
+        FAIL() << "opened a file held without read sharing";
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot open file \"" + path + "\". " + SystemText(ERROR_SHARING_VIOLATION));
+    }
+}
+
+TEST(FileErrorsOnWindows, AResultFileHeldForWritingWithReadSharingCanBeRead) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("OutputText.red");
+    HeldFile other(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_TRUE(other.Held());
+    EXPECT_NO_THROW(File::OpenForReading(path));
+}

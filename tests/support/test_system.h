@@ -1,0 +1,35 @@
+// Test helpers that ask the operating system: open handles, children, search path, scripts.
+#pragma once
+
+#include "tests/support/test_folders.h"
+
+#include <string>
+
+namespace testing_support {
+
+// Number of descriptors (POSIX) or handles (Windows) this process holds open.
+int OpenHandleCount();
+
+// Sets the search path to one folder and the system's own for the life of the object;
+// children inherit it, and no pmarsw95 of the machine's is found.
+class PathOf {
+public:
+    explicit PathOf(const std::string& folder);
+    ~PathOf();
+    PathOf(const PathOf&) = delete;
+    PathOf& operator=(const PathOf&) = delete;
+
+private:
+    std::string saved_;
+};
+
+// POSIX only ------------------------------------------------------------------------------
+
+// True when this process has a child that has not been waited for.
+bool HasUnwaitedChild();
+// Writes an executable shell script.
+void WriteScript(const std::string& path, const std::string& body);
+// A folder in which a file cannot be created, even by root; empty when none can be found.
+std::string UnwritableFolder(const ScratchFolder& scratch);
+
+} // namespace testing_support

@@ -1,0 +1,27 @@
+// Test helpers that ask the operating system, on Windows.
+#include "tests/support/test_system.h"
+
+#include <windows.h>
+
+namespace testing_support {
+
+int OpenHandleCount() {
+    DWORD count = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &count);
+    return static_cast<int>(count);
+}
+
+PathOf::PathOf(const std::string& folder) {
+    char buffer[32767];
+    const DWORD length = GetEnvironmentVariableA("PATH", buffer, sizeof buffer);
+    saved_.assign(buffer, length < sizeof buffer ? length : 0);
+    char system[MAX_PATH];
+    const UINT systemLength = GetSystemDirectoryA(system, MAX_PATH);
+    SetEnvironmentVariableA("PATH", (folder + ";" + std::string(system, systemLength)).c_str());
+}
+
+PathOf::~PathOf() {
+    SetEnvironmentVariableA("PATH", saved_.c_str());
+}
+
+} // namespace testing_support
