@@ -1,0 +1,24 @@
+// Bytes of the text as characters of the ANSI code page (Windows-1252) and back.
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace redcode::editor {
+
+// The character a byte shows as. Every byte has one, so bytes survive a trip through text.
+QChar ansiToUnicode(unsigned char byte);
+
+// The byte of a character, or nothing when the code page has no such character.
+std::optional<unsigned char> unicodeToAnsi(QChar character);
+
+// Whole texts, for the clipboard. A character the code page lacks becomes '?', as the system's
+// own conversion does.
+QString ansiToUnicode(std::string_view bytes);
+std::string unicodeToAnsi(const QString& text);
+
+} // namespace redcode::editor

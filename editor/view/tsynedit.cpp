@@ -1,0 +1,458 @@
+// TSynEdit: settings, the text, keyboard input, commands, clipboard and scrolling.
+#include "editor/view/tsynedit.h"
+
+#include "editor/view/ansi_code_page.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDebug>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollBar>
+
+#include <stdexcept>
+
+using redcode::editor::BoundCommand;
+using redcode::editor::EditorCommand;
+using redcode::editor::MaxScrollWidth;
+
+std::function<QClipboard*()> TSynEdit::ClipboardProvider = [] {
+    return QGuiApplication::clipboard();
+};
+
+namespace {
+
+// Columns are whole pixels: a fixed-pitch font whose advance is fractional at this size gets
+// the difference as letter spacing, so that a run of text lands on the column grid.
+QFont fixedPitchFont(int pixelSize) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(pixelSize);
+    font.setKerning(false);
+    qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('0'));
+    if (advance != qRound(advance))
+        font.setLetterSpacing(QFont::AbsoluteSpacing, qRound(advance) - advance);
+    return font;
+}
+
+} // namespace
+
+const QFont& TSynEdit::textFont() {
+    static const QFont font = fixedPitchFont(13);
+    return font;
+}
+
+const QFont& TSynEdit::gutterFont() {
+    static const QFont font = fixedPitchFont(11);
+    return font;
+}
+
+TSynEdit::TSynEdit(QWidget* parent) : QAbstractScrollArea(parent) {
+    setFont(textFont());
+    QFontMetrics metrics(textFont());
+    charWidth_ = metrics.horizontalAdvance(QLatin1Char('0'));
+    lineHeight_ = metrics.height();
+    ascent_ = metrics.ascent();
+    gutterCharWidth_ = QFontMetrics(gutterFont()).horizontalAdvance(QLatin1Char('0'));
+
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    viewport()->setMouseTracking(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    // The whole viewport is painted every time; Qt need not clear it first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    scrollHint_ = new QLabel(this);
+    scrollHint_->setAutoFillBackground(true);
+    scrollHint_->setBackgroundRole(QPalette::ToolTipBase);
+    scrollHint_->setForegroundRole(QPalette::ToolTipText);
+    scrollHint_->setFrameShape(QFrame::Box);
+    scrollHint_->setMargin(2);
+    scrollHint_->hide();
+    connect(verticalScrollBar(), &QScrollBar::sliderPressed, this,
+            [this] { showScrollHint(true); });
+    connect(verticalScrollBar(), &QScrollBar::sliderReleased, this,
+            [this] { showScrollHint(false); });
+
+    int flash = QApplication::cursorFlashTime();
+    caretBlink_.setInterval(flash > 0 ? flash / 2 : 500);
+    connect(&caretBlink_, &QTimer::timeout, this, &TSynEdit::blinkCaret);
+    autoScroll_.setInterval(50);
+    connect(&autoScroll_, &QTimer::timeout, this, &TSynEdit::autoScrollStep);
+
+    updateGutterWidth();
+    updateScrollBars();
+    registerPane(this, true);
+}
+
+TSynEdit::~TSynEdit() {
+    registerPane(this, false);
+}
+
+// --- The text ---
+
+void TSynEdit::setText(std::string_view text) {
+    core_.replaceText(text);
+    coreChanged();
+}
+
+void TSynEdit::loadBytes(std::string_view bytes) {
+    core_.loadBytes(bytes);
+    coreChanged();
+}
+
+void TSynEdit::coreChanged() {
+    updateGutterWidth();
+    updateScrollBars();
+    repaintText();
+}
+
+// --- Commands ---
+
+TSynEdit::ViewState TSynEdit::viewState() const {
+    return {core_.textRevision(), core_.anchor(),     core_.caret(),
+            core_.topLine(),      core_.leftColumn(), core_.insertMode()};
+}
+
+void TSynEdit::showChanges(const ViewState& before) {
+    ViewState now = viewState();
+    bool textChanged = now.textRevision != before.textRevision;
+    if (textChanged)
+        updateGutterWidth();
+    bool hadSelection = before.anchor != before.caret;
+    bool hasSelection = now.anchor != now.caret;
+    bool selectionChanged = (hadSelection || hasSelection) &&
+                            (before.anchor != now.anchor || before.caret != now.caret);
+    bool viewChanged = now.topLine != before.topLine || now.leftColumn != before.leftColumn;
+    if (textChanged || viewChanged)
+        updateScrollBars();
+    if (textChanged || selectionChanged || viewChanged)
+        repaintText();
+    else if (now.caret != before.caret || now.insertMode != before.insertMode)
+        repaintCaret();
+}
+
+void TSynEdit::guarded(const std::function<void()>& command) {
+    if (CommandGuard) {
+        CommandGuard(command);
+        return;
+    }
+    try {
+        command();
+    } catch (const std::exception& error) {
+        qWarning() << "editor command failed:" << error.what();
+    } catch (...) {
+        qWarning() << "editor command failed";
+    }
+}
+
+void TSynEdit::runCommand(BoundCommand command) {
+    ViewState before = viewState();
+    guarded([&] { execute(command); });
+    showChanges(before);
+}
+
+void TSynEdit::execute(BoundCommand command) {
+    bool extend = command.extend;
+    bool keepView = false; // a command that leaves the caret where it may be out of view
+    switch (command.command) {
+    case EditorCommand::Left:
+        core_.moveLeft(extend);
+        break;
+    case EditorCommand::Right:
+        core_.moveRight(extend);
+        break;
+    case EditorCommand::Up:
+        core_.moveUp(extend);
+        break;
+    case EditorCommand::Down:
+        core_.moveDown(extend);
+        break;
+    case EditorCommand::WordLeft:
+        core_.moveWordLeft(extend);
+        break;
+    case EditorCommand::WordRight:
+        core_.moveWordRight(extend);
+        break;
+    case EditorCommand::LineStart:
+        core_.moveHome(extend);
+        break;
+    case EditorCommand::LineEnd:
+        core_.moveEnd(extend);
+        break;
+    case EditorCommand::PageUp:
+        core_.pageUp(visibleLines(), extend);
+        break;
+    case EditorCommand::PageDown:
+        core_.pageDown(visibleLines(), extend);
+        break;
+    case EditorCommand::TextStart:
+        core_.moveToTextStart(extend);
+        break;
+    case EditorCommand::TextEnd:
+        core_.moveToTextEnd(extend);
+        break;
+    case EditorCommand::SelectAll:
+        core_.selectAll();
+        break;
+    case EditorCommand::Copy:
+        copyToClipboard();
+        keepView = true;
+        break;
+    case EditorCommand::Cut:
+        cutToClipboard();
+        break;
+    case EditorCommand::Paste:
+        pasteFromClipboard();
+        break;
+    case EditorCommand::Undo:
+        core_.undo();
+        break;
+    case EditorCommand::Redo:
+        core_.redo();
+        break;
+    case EditorCommand::ToggleInsertMode:
+        core_.toggleInsertMode();
+        keepView = true;
+        break;
+    case EditorCommand::NewLine:
+        core_.newLine();
+        break;
+    case EditorCommand::Tab:
+        core_.tab();
+        break;
+    case EditorCommand::ShiftTab:
+        core_.shiftTab();
+        break;
+    case EditorCommand::Backspace:
+        core_.backspace();
+        break;
+    case EditorCommand::DeleteForward:
+        core_.deleteForward();
+        break;
+    case EditorCommand::SetBookmark:
+        core_.toggleBookmark(command.bookmark);
+        repaintText(); // the gutter shows the glyph
+        break;
+    case EditorCommand::GoToBookmark:
+        core_.goToBookmark(command.bookmark);
+        break;
+    case EditorCommand::Keep:
+        keepView = true;
+        break;
+    }
+    if (!keepView)
+        scrollCaretIntoView();
+}
+
+void TSynEdit::typeCharacter(QChar character) {
+    std::optional<unsigned char> byte = redcode::editor::unicodeToAnsi(character);
+    // Control characters are not typed; a character the code page lacks is refused.
+    if (!byte || *byte < 0x20 || *byte == 0x7F || (*byte >= 0x80 && character.unicode() < 0xA0))
+        return;
+    ViewState before = viewState();
+    guarded([&] {
+        core_.typeChar(static_cast<char>(*byte));
+        scrollCaretIntoView();
+    });
+    showChanges(before);
+}
+
+// --- Clipboard ---
+
+namespace {
+QClipboard& openClipboard() {
+    QClipboard* clipboard = TSynEdit::ClipboardProvider ? TSynEdit::ClipboardProvider() : nullptr;
+    if (clipboard == nullptr)
+        throw std::runtime_error("Cannot open clipboard");
+    return *clipboard;
+}
+} // namespace
+
+void TSynEdit::copyToClipboard() {
+    if (!core_.hasSelection())
+        return;
+    openClipboard().setText(redcode::editor::ansiToUnicode(core_.selectedText()));
+}
+
+void TSynEdit::cutToClipboard() {
+    if (!core_.hasSelection())
+        return;
+    copyToClipboard();
+    core_.deleteSelection();
+}
+
+void TSynEdit::pasteFromClipboard() {
+    QString text = openClipboard().text();
+    if (!text.isEmpty())
+        core_.replaceSelection(redcode::editor::unicodeToAnsi(text));
+}
+
+// --- Keyboard ---
+
+// Every key goes to the pane: Tab and Shift+Tab (with Ctrl too) are the pane's own, so the
+// keyboard never moves the focus out, and shortcuts elsewhere do not take the pane's keys.
+bool TSynEdit::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        keyPressEvent(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+bool TSynEdit::focusNextPrevChild(bool) {
+    return false;
+}
+
+void TSynEdit::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    int key = event->key();
+    Qt::KeyboardModifiers shift = event->modifiers();
+    if (OnKeyDown)
+        OnKeyDown(this, key, shift);
+    if (key == 0)
+        return; // the handler swallowed the key
+    if (std::optional<BoundCommand> command = redcode::editor::findKeyBinding(key, shift)) {
+        runCommand(*command);
+        return;
+    }
+    // Ctrl or Alt alone make shortcuts, not characters; both together are AltGr on Windows.
+    bool ctrl = shift.testFlag(Qt::ControlModifier);
+    bool alt = shift.testFlag(Qt::AltModifier);
+    QString text = event->text();
+    if (text.isEmpty() || ctrl != alt)
+        return;
+    for (QChar character : text) {
+        if (OnKeyPress)
+            OnKeyPress(this, character);
+        if (character != QChar())
+            typeCharacter(character);
+    }
+}
+
+// Qt reports an auto-repeat as a release and a press; only the real release is a key up.
+void TSynEdit::keyReleaseEvent(QKeyEvent* event) {
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    int key = event->key();
+    if (OnKeyUp)
+        OnKeyUp(this, key, event->modifiers());
+}
+
+// Characters from an input method's composition go in without OnKeyPress.
+void TSynEdit::inputMethodEvent(QInputMethodEvent* event) {
+    for (QChar character : event->commitString())
+        typeCharacter(character);
+    event->accept();
+}
+
+QVariant TSynEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+    if (query == Qt::ImCursorRectangle)
+        return caretRect(core_.caret()).translated(viewport()->pos());
+    if (query == Qt::ImFont)
+        return textFont();
+    return QAbstractScrollArea::inputMethodQuery(query);
+}
+
+void TSynEdit::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    caretBlinkOn_ = true;
+    caretBlink_.start();
+    repaintCaret();
+}
+
+void TSynEdit::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    caretBlink_.stop();
+    repaintCaret();
+}
+
+// --- Scrolling ---
+
+int TSynEdit::visibleLines() const {
+    return std::max(viewport()->height() / lineHeight_, 1);
+}
+
+int TSynEdit::visibleColumns() const {
+    return std::max((viewport()->width() - textLeft()) / charWidth_, 1);
+}
+
+int TSynEdit::maxTopLine() const {
+    return std::max(core_.lineCount() - visibleLines() + 1, 1);
+}
+
+void TSynEdit::scrollCaretIntoView() {
+    core_.scrollCaretIntoView(visibleLines(), visibleColumns());
+}
+
+void TSynEdit::updateGutterWidth() {
+    gutterWidth_ = 12 + core_.gutterDigitCount() * gutterCharWidth_;
+}
+
+// The scroll bars show the core's view: values are the top line and left column less one.
+void TSynEdit::updateScrollBars() {
+    syncingScrollBars_ = true;
+    if (core_.topLine() > maxTopLine())
+        core_.setTopLine(maxTopLine());
+    QScrollBar* vertical = verticalScrollBar();
+    vertical->setRange(0, maxTopLine() - 1);
+    vertical->setPageStep(visibleLines());
+    vertical->setValue(core_.topLine() - 1);
+    vertical->setEnabled(vertical->maximum() > 0);
+    QScrollBar* horizontal = horizontalScrollBar();
+    int lastLeft = std::max(MaxScrollWidth - visibleColumns() + 1, 1);
+    horizontal->setRange(0, std::max(lastLeft, core_.leftColumn()) - 1);
+    horizontal->setPageStep(visibleColumns());
+    horizontal->setValue(core_.leftColumn() - 1);
+    horizontal->setEnabled(lastLeft > 1);
+    syncingScrollBars_ = false;
+}
+
+void TSynEdit::scrollContentsBy(int, int) {
+    if (syncingScrollBars_)
+        return;
+    core_.setTopLine(verticalScrollBar()->value() + 1);
+    core_.setLeftColumn(horizontalScrollBar()->value() + 1);
+    if (scrollHint_->isVisible())
+        showScrollHint(true);
+    repaintText();
+}
+
+void TSynEdit::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBars();
+    if (scrollHint_->isVisible())
+        showScrollHint(true);
+}
+
+void TSynEdit::showScrollHint(bool shown) {
+    if (!shown) {
+        scrollHint_->hide();
+        return;
+    }
+    int top = verticalScrollBar()->isSliderDown() ? verticalScrollBar()->sliderPosition() + 1
+                                                  : core_.topLine();
+    scrollHint_->setText(QStringLiteral("Top Line: %1").arg(top));
+    scrollHint_->adjustSize();
+    QRect area = viewport()->geometry();
+    scrollHint_->move(area.right() - scrollHint_->width() - 4, area.top() + 4);
+    scrollHint_->show();
+    scrollHint_->raise();
+}
+
+QString TSynEdit::scrollHintText() const {
+    return scrollHint_->isVisible() ? scrollHint_->text() : QString();
+}

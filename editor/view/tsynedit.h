@@ -1,0 +1,200 @@
+// TSynEdit: the editor pane on screen. Paints an EditorCore and turns keys and the mouse into
+// its commands; it keeps no editing rules of its own.
+#pragma once
+
+#include "editor/core/editor_core.h"
+#include "editor/view/key_bindings.h"
+
+#include <QAbstractScrollArea>
+#include <QFont>
+#include <QPoint>
+#include <QRegion>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class QClipboard;
+class QLabel;
+class QMimeData;
+class QPainter;
+
+class TSynEdit : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    using Position = redcode::editor::Position;
+
+    explicit TSynEdit(QWidget* parent = nullptr);
+    ~TSynEdit() override;
+
+    // --- The eight notifications, fired where the readout expects them ---
+    // Before the key's command runs; again on every auto-repeat.
+    std::function<void(TSynEdit* sender, int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
+    // Before a typed character goes in; never for a key carried out as a command.
+    std::function<void(TSynEdit* sender, QChar& key)> OnKeyPress;
+    // After the key's command, at the real release only (not at an auto-repeat's).
+    std::function<void(TSynEdit* sender, int& key, Qt::KeyboardModifiers shift)> OnKeyUp;
+    // Before the caret goes to the pointer; after the word is selected on a double click.
+    std::function<void(TSynEdit* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                       QPoint point)>
+        OnMouseDown;
+    // Before the caret and the selection follow the pointer.
+    std::function<void(TSynEdit* sender, Qt::KeyboardModifiers shift, QPoint point)> OnMouseMove;
+    // Before the pane's own release handling.
+    std::function<void(TSynEdit* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                       QPoint point)>
+        OnMouseUp;
+    // When the pointer's shape over the text area is decided.
+    std::function<void(TSynEdit* sender, Position position, Qt::CursorShape& cursor)> OnMouseCursor;
+    // At the end of every repaint of the text (not of the caret alone).
+    std::function<void(TSynEdit* sender, QPainter& canvas)> OnPaint;
+
+    // Runs a command started by input; the window puts its error guard here. Without one, an
+    // error is caught and logged so that it never unwinds through Qt.
+    std::function<void(const std::function<void()>& command)> CommandGuard;
+
+    // The clipboard the pane uses; null means it cannot be opened.
+    static std::function<QClipboard*()> ClipboardProvider;
+
+    // --- The text ---
+    redcode::editor::EditorCore& Core() { return core_; }
+    const redcode::editor::EditorCore& Core() const { return core_; }
+    // The lines joined by CR LF.
+    std::string text() const { return core_.wholeText(); }
+    // Replaces the whole text (a result text); not undoable.
+    void setText(std::string_view text);
+    // Replaces the whole text with a file's bytes, taking its line break style.
+    void loadBytes(std::string_view bytes);
+    // After the window changed the core directly: gutter, scroll bars and a repaint.
+    void coreChanged();
+
+    // --- Commands that input runs; public so that the window and tests can run them too ---
+    void runCommand(redcode::editor::BoundCommand command);
+    void typeCharacter(QChar character); // refused when the code page lacks it
+    // Throws std::runtime_error("Cannot open clipboard") when the clipboard is not there.
+    void copyToClipboard();
+    void cutToClipboard();
+    void pasteFromClipboard();
+    // Drops source's selection at target as a drop with these keys held would: within a pane a
+    // move (Ctrl: copy), from another pane a copy (Shift: move). False when nothing happened.
+    bool performDrop(TSynEdit& source, Position target, Qt::KeyboardModifiers modifiers);
+    // The drag data that names this pane as the source of a block drag.
+    QMimeData* blockDragData() const;
+
+    // --- Geometry ---
+    int gutterWidth() const { return gutterWidth_; }
+    int lineHeight() const { return lineHeight_; }
+    int charWidth() const { return charWidth_; }
+    int visibleLines() const;   // whole rows in view: the page height
+    int visibleColumns() const; // whole columns in view
+    // The caret position a click at this viewport point gives.
+    Position positionAt(QPoint point) const;
+    // Where a character position starts in the viewport (its top left).
+    QPoint pointOf(Position position) const;
+    // The "Top Line: %d" hint shown while the vertical thumb is dragged, empty when hidden.
+    QString scrollHintText() const;
+
+    static const QFont& textFont();
+    static const QFont& gutterFont();
+
+protected:
+    bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // What a repaint depends on, taken before a command to see what it changed.
+    struct ViewState {
+        std::uint64_t textRevision;
+        Position anchor;
+        Position caret;
+        int topLine;
+        int leftColumn;
+        bool insertMode;
+    };
+    ViewState viewState() const;
+    // Repaints what the change since `before` needs: everything when the text, the selection
+    // or the view changed, only the caret when it merely moved.
+    void showChanges(const ViewState& before);
+    void guarded(const std::function<void()>& command);
+    void execute(redcode::editor::BoundCommand command);
+
+    // Painting (tsynedit_paint.cpp).
+    void paintGutter(QPainter& painter, const QRect& rows) const;
+    void paintLine(QPainter& painter, int line, int y) const;
+    void paintCaret(QPainter& painter);
+    QRect caretRect(Position position) const;
+    int textLeft() const { return gutterWidth_ + 2; }
+    void repaintText();
+    void repaintCaret();
+    void blinkCaret();
+
+    // Scrolling.
+    void updateGutterWidth();
+    void updateScrollBars();
+    int maxTopLine() const;
+    void scrollCaretIntoView();
+    void showScrollHint(bool shown);
+
+    // Mouse helpers (tsynedit_mouse.cpp).
+    bool overTextArea(QPoint point) const;
+    bool insideSelection(Position position) const;
+    void askMouseCursor(QPoint point);
+    void selectTo(QPoint point);
+    void autoScrollStep();
+    void startBlockDrag();
+    Qt::DropAction dropActionFor(const TSynEdit& source, Qt::KeyboardModifiers modifiers) const;
+    TSynEdit* dragSourceOf(const QMimeData* data) const;
+    static void registerPane(const TSynEdit* pane, bool alive);
+
+    redcode::editor::EditorCore core_;
+    int charWidth_ = 8;
+    int lineHeight_ = 15;
+    int ascent_ = 12;
+    int gutterCharWidth_ = 7;
+    int gutterWidth_ = 26;
+
+    // A caret-only repaint must not count as a repaint of the text: OnPaint fires only when the
+    // painted region reaches beyond the caret cells asked for since the last paint.
+    bool textRepaintPending_ = false;
+    QRegion caretRegion_;
+    QRect shownCaretRect_;
+    bool caretBlinkOn_ = true;
+    QTimer caretBlink_;
+
+    bool syncingScrollBars_ = false;
+    QLabel* scrollHint_ = nullptr;
+    int wheelRemainder_ = 0;
+
+    // Mouse state.
+    bool leftHeld_ = false;    // the left button went down in this pane and is still down
+    bool selecting_ = false;   // moving the pointer extends the selection
+    bool pendingDrag_ = false; // pressed inside the selection: a drag or a click to come
+    bool blockDragging_ = false;
+    QPoint pressPoint_;
+    QPoint lastMousePoint_;
+    QTimer autoScroll_;
+    std::optional<Position> dropCaret_; // where a block dragged over this pane would land
+};

@@ -1,0 +1,207 @@
+// TSynEdit painting: the gutter with line numbers and bookmarks, the text, the selection, the
+// caret.
+#include "editor/view/tsynedit.h"
+
+#include "editor/view/ansi_code_page.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+using redcode::editor::TabWidth;
+
+namespace {
+
+bool isControlByte(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F ||
+           byte == 0x90 || byte == 0x9D;
+}
+
+} // namespace
+
+// --- Repaint requests ---
+
+void TSynEdit::repaintText() {
+    textRepaintPending_ = true;
+    viewport()->update();
+}
+
+// The caret's old and new cells only; this paint does not count as a repaint of the text.
+void TSynEdit::repaintCaret() {
+    QRect now = caretRect(dropCaret_ ? *dropCaret_ : core_.caret());
+    for (QRect cell : {shownCaretRect_, now}) {
+        if (cell.isEmpty())
+            continue;
+        caretRegion_ += cell;
+        viewport()->update(cell);
+    }
+}
+
+void TSynEdit::blinkCaret() {
+    caretBlinkOn_ = !caretBlinkOn_;
+    repaintCaret();
+}
+
+// --- Geometry ---
+
+QPoint TSynEdit::pointOf(Position position) const {
+    int column = core_.screenColumn(position);
+    return {textLeft() + (column - core_.leftColumn()) * charWidth_,
+            (position.line - core_.topLine()) * lineHeight_};
+}
+
+// A vertical line in insert mode, a block over the character in overwrite mode.
+QRect TSynEdit::caretRect(Position position) const {
+    QPoint at = pointOf(position);
+    int width = core_.insertMode() ? 2 : charWidth_;
+    return {at.x() - (core_.insertMode() ? 1 : 0), at.y(), width, lineHeight_};
+}
+
+// --- Painting ---
+
+void TSynEdit::paintEvent(QPaintEvent* event) {
+    bool textRepaint = textRepaintPending_ || !(event->region() - caretRegion_).isEmpty();
+    textRepaintPending_ = false;
+    caretRegion_ = QRegion();
+
+    QPainter painter(viewport());
+    const QPalette& colors = palette();
+    QRect rows = event->rect();
+    painter.fillRect(rows, colors.color(QPalette::Base));
+    paintGutter(painter, rows);
+
+    painter.setFont(textFont());
+    painter.setClipRect(QRect(textLeft(), 0, viewport()->width(), viewport()->height()) & rows);
+    int firstRow = rows.top() / lineHeight_;
+    int lastRow = rows.bottom() / lineHeight_;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        int line = core_.topLine() + row;
+        if (line > core_.lineCount())
+            break;
+        paintLine(painter, line, row * lineHeight_);
+    }
+    paintCaret(painter);
+
+    if (textRepaint && OnPaint) {
+        painter.setClipping(false);
+        OnPaint(this, painter);
+    }
+}
+
+void TSynEdit::paintGutter(QPainter& painter, const QRect& rows) const {
+    if (rows.left() >= gutterWidth_)
+        return;
+    painter.setFont(gutterFont());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    QFontMetrics metrics(gutterFont());
+    int numberRight = gutterWidth_ - 12;
+    int shownLines = std::max(core_.lineCount(), 1); // an empty pane still numbers its first row
+    for (int row = rows.top() / lineHeight_; row <= rows.bottom() / lineHeight_; ++row) {
+        int line = core_.topLine() + row;
+        if (line > shownLines)
+            break;
+        QString number = QString::number(line);
+        int y = row * lineHeight_ + (lineHeight_ - metrics.height()) / 2 + metrics.ascent();
+        painter.drawText(numberRight - metrics.horizontalAdvance(number), y, number);
+    }
+    // Bookmark glyphs: a small tag with the bookmark's digit at the gutter's left.
+    for (int index = 0; index < redcode::editor::EditorCore::BookmarkCount; ++index) {
+        std::optional<Position> mark = core_.bookmark(index);
+        if (!mark || mark->line < core_.topLine())
+            continue;
+        QRect tag(1, (mark->line - core_.topLine()) * lineHeight_ + 1, gutterCharWidth_ + 4,
+                  lineHeight_ - 2);
+        if (!tag.intersects(rows))
+            continue;
+        painter.fillRect(tag, QColor(0x2a, 0x6f, 0xc9));
+        painter.setPen(Qt::white);
+        painter.drawText(tag, Qt::AlignCenter, QString::number(index));
+        painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    }
+}
+
+// One line: the visible columns as text, tabs as blanks, control bytes as boxes, and the
+// selected columns (virtual space included) in the highlight colours.
+void TSynEdit::paintLine(QPainter& painter, int line, int y) const {
+    std::string bytes = core_.line(line);
+    int left = core_.leftColumn();
+    int right = left + visibleColumns() + 1; // one past the last column drawn, partly shown
+    QString cells;
+    cells.reserve(right - left);
+    std::vector<int> boxes; // columns of control bytes
+    int column = 1;
+    for (char c : bytes) {
+        auto byte = static_cast<unsigned char>(c);
+        int width = byte == '\t' ? TabWidth - (column - 1) % TabWidth : 1;
+        for (int i = 0; i < width; ++i, ++column) {
+            if (column < left || column >= right)
+                continue;
+            bool blank = byte == '\t' || isControlByte(byte);
+            cells.append(blank ? QChar(u' ') : redcode::editor::ansiToUnicode(byte));
+            if (byte != '\t' && isControlByte(byte))
+                boxes.push_back(column);
+        }
+        if (column >= right)
+            break;
+    }
+    int textEnd = left + static_cast<int>(cells.size()); // first column after the drawn text
+
+    // Selected columns on this line, as [from, to).
+    int from = 0;
+    int to = 0;
+    if (core_.hasSelection()) {
+        Position start = core_.selectionStart();
+        Position end = core_.selectionEnd();
+        if (line >= start.line && line <= end.line) {
+            from = line == start.line ? core_.screenColumn(start) : 1;
+            // A line inside the selection shows its line break as one selected cell.
+            to = line == end.line ? core_.screenColumn(end) : column + 1;
+            from = std::max(from, left);
+            to = std::min(to, right);
+        }
+    }
+    auto xOf = [&](int col) { return textLeft() + (col - left) * charWidth_; };
+    const QPalette& colors = palette();
+    if (to > from)
+        painter.fillRect(xOf(from), y, (to - from) * charWidth_, lineHeight_,
+                         colors.color(QPalette::Active, QPalette::Highlight));
+
+    int baseline = y + ascent_;
+    auto drawRun = [&](int begin, int end, const QColor& color) {
+        begin = std::max(begin, left);
+        end = std::min(end, textEnd);
+        if (end <= begin)
+            return;
+        painter.setPen(color);
+        painter.drawText(xOf(begin), baseline, cells.mid(begin - left, end - begin));
+    };
+    QColor text = colors.color(QPalette::Text);
+    QColor selectedText = colors.color(QPalette::Active, QPalette::HighlightedText);
+    if (to > from) {
+        drawRun(left, from, text);
+        drawRun(from, to, selectedText);
+        drawRun(to, textEnd, text);
+    } else {
+        drawRun(left, textEnd, text);
+    }
+    // A control byte, NUL above all, is kept in the text and shown as an outlined box.
+    for (int col : boxes) {
+        painter.setPen(col >= from && col < to ? selectedText : text);
+        painter.drawRect(xOf(col) + 1, y + 3, charWidth_ - 3, lineHeight_ - 7);
+    }
+}
+
+void TSynEdit::paintCaret(QPainter& painter) {
+    bool dropping = dropCaret_.has_value();
+    if (!dropping && !(hasFocus() && caretBlinkOn_)) {
+        shownCaretRect_ = QRect();
+        return;
+    }
+    QRect cell = caretRect(dropping ? *dropCaret_ : core_.caret());
+    shownCaretRect_ = cell;
+    if (cell.right() < textLeft())
+        return;
+    // Inverting keeps the character under a block caret readable.
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.fillRect(cell, Qt::white);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
