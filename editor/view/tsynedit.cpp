@@ -118,8 +118,8 @@ void TSynEdit::coreChanged() {
 // --- Commands ---
 
 TSynEdit::ViewState TSynEdit::viewState() const {
-    return {core_.textRevision(), core_.anchor(),     core_.caret(),
-            core_.topLine(),      core_.leftColumn(), core_.insertMode()};
+    return {core_.textRevision(), core_.anchor(),     core_.caret(),    core_.topLine(),
+            core_.leftColumn(),   core_.insertMode(), core_.lineCount()};
 }
 
 void TSynEdit::showChanges(const ViewState& before) {
@@ -140,6 +140,19 @@ void TSynEdit::showChanges(const ViewState& before) {
         repaintCaret();
 }
 
+void TSynEdit::showCaretLineChange(const ViewState& before) {
+    ViewState now = viewState();
+    bool sameRows = now.lineCount == before.lineCount && now.topLine == before.topLine &&
+                    now.leftColumn == before.leftColumn && now.caret.line == before.caret.line;
+    bool noSelection = before.anchor == before.caret && now.anchor == now.caret;
+    if (!sameRows || !noSelection || now.textRevision == before.textRevision) {
+        showChanges(before);
+        return;
+    }
+    repaintRow(now.caret.line);
+    repaintCaret();
+}
+
 void TSynEdit::guarded(const std::function<void()>& command) {
     if (CommandGuard) {
         CommandGuard(command);
@@ -157,7 +170,12 @@ void TSynEdit::guarded(const std::function<void()>& command) {
 void TSynEdit::runCommand(BoundCommand command) {
     ViewState before = viewState();
     guarded([&] { execute(command); });
-    showChanges(before);
+    bool atCaret = command.command == EditorCommand::Backspace ||
+                   command.command == EditorCommand::DeleteForward;
+    if (atCaret)
+        showCaretLineChange(before);
+    else
+        showChanges(before);
 }
 
 void TSynEdit::execute(BoundCommand command) {
@@ -263,7 +281,7 @@ void TSynEdit::typeCharacter(QChar character) {
         core_.typeChar(static_cast<char>(*byte));
         scrollCaretIntoView();
     });
-    showChanges(before);
+    showCaretLineChange(before);
 }
 
 // --- Clipboard ---

@@ -133,11 +133,15 @@ private:
         int topLine;
         int leftColumn;
         bool insertMode;
+        int lineCount;
     };
     ViewState viewState() const;
     // Repaints what the change since `before` needs: everything when the text, the selection
     // or the view changed, only the caret when it merely moved.
     void showChanges(const ViewState& before);
+    // The same for a command that can only change the caret's line (typing, Backspace and
+    // Delete without a selection): when the lines stayed put, only that row is repainted.
+    void showCaretLineChange(const ViewState& before);
     void guarded(const std::function<void()>& command);
     void execute(redcode::editor::BoundCommand command);
 
@@ -148,6 +152,7 @@ private:
     QRect caretRect(Position position) const;
     int textLeft() const { return gutterWidth_ + 2; }
     void repaintText();
+    void repaintRow(int line);
     void repaintCaret();
     void blinkCaret();
 

@@ -25,6 +25,12 @@ void TSynEdit::repaintText() {
     viewport()->update();
 }
 
+// One row, gutter included; it counts as a repaint of the text.
+void TSynEdit::repaintRow(int line) {
+    textRepaintPending_ = true;
+    viewport()->update(0, (line - core_.topLine()) * lineHeight_, viewport()->width(), lineHeight_);
+}
+
 // The caret's old and new cells only; this paint does not count as a repaint of the text.
 void TSynEdit::repaintCaret() {
     QRect now = caretRect(dropCaret_ ? *dropCaret_ : core_.caret());
