@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing the editor need on Debian 12; safe to run again.
+# With "windows" it installs what the Windows checks need instead: MinGW-w64 and 64-bit Wine.
 set -euo pipefail
 
-packages=(
-    build-essential cmake ninja-build
-    qt6-base-dev libgl-dev
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
-    pmars fonts-liberation
-)
+if [ "${1:-}" = windows ]; then
+    # wine32 is left out on purpose: 32-bit programs cannot run here, and with it installed the
+    # wine command itself fails.
+    packages=(
+        cmake ninja-build googletest
+        g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+        wine wine64
+    )
+else
+    packages=(
+        build-essential cmake ninja-build
+        qt6-base-dev libgl-dev
+        googletest libgtest-dev libgmock-dev libbenchmark-dev
+        pmars fonts-liberation
+    )
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -54,8 +54,9 @@ TEST_F(CompileTest, RunsTheScriptAndReadsBothResultsBack) {
     EXPECT_EQ(ReadBytes(compiler.BatchFileName), compiler.BatchText);
     EXPECT_EQ(ReadBytes(compiler.InputFileName), compiler.InputText);
     EXPECT_EQ(compiler.OutputText, "listing of:" + compiler.InputText);
-    EXPECT_EQ(compiler.ErrorText,
-              "fake pmarsw95|" + compiler.InputFileName + "|-W|" + compiler.OutputFileName + "\n");
+    // The fake's error stream is in text mode, so its line ends in CR LF.
+    EXPECT_EQ(compiler.ErrorText, "fake pmarsw95|" + compiler.InputFileName + "|-W|" +
+                                      compiler.OutputFileName + "\r\n");
 }
 
 TEST_F(CompileTest, TheScriptDeletesStaleResults) {
