@@ -57,7 +57,6 @@ const std::array KeyTable = {
     KeyBinding{Qt::Key_Tab, Ctrl, Keep, false},
     KeyBinding{Qt::Key_Backtab, CtrlShift, Keep, false},
     KeyBinding{Qt::Key_Tab, CtrlShift, Keep, false},
-    KeyBinding{Qt::Key_Escape, None, Keep, false},
     KeyBinding{Qt::Key_Backspace, None, Backspace, false},
     KeyBinding{Qt::Key_Backspace, Shift, Backspace, false},
     KeyBinding{Qt::Key_Delete, None, DeleteForward, false},

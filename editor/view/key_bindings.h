@@ -34,7 +34,7 @@ enum class EditorCommand {
     DeleteForward,
     SetBookmark,
     GoToBookmark,
-    Keep, // a key the pane keeps for itself without doing anything (Esc, Ctrl+Tab)
+    Keep, // a key the pane keeps for itself without doing anything (Ctrl+Tab)
 };
 
 struct BoundCommand {

@@ -31,6 +31,10 @@ public:
     explicit TSynEdit(QWidget* parent = nullptr);
     ~TSynEdit() override;
 
+    // Settings every pane has; the rest (font, gutter, options) are built into the painting.
+    static constexpr int TabWidth = redcode::editor::TabWidth;
+    static constexpr int MaxScrollWidth = redcode::editor::MaxScrollWidth;
+
     // --- The eight notifications, fired where the readout expects them ---
     // Before the key's command runs; again on every auto-repeat.
     std::function<void(TSynEdit* sender, int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
