@@ -85,6 +85,9 @@ TSynEdit::TSynEdit(QWidget* parent) : QAbstractScrollArea(parent) {
     int flash = QApplication::cursorFlashTime();
     caretBlink_.setInterval(flash > 0 ? flash / 2 : 500);
     connect(&caretBlink_, &QTimer::timeout, this, &TSynEdit::blinkCaret);
+    keyUpDelay_.setSingleShot(true);
+    keyUpDelay_.setInterval(15);
+    connect(&keyUpDelay_, &QTimer::timeout, this, &TSynEdit::flushPendingKeyUp);
     autoScroll_.setInterval(50);
     connect(&autoScroll_, &QTimer::timeout, this, &TSynEdit::autoScrollStep);
 
@@ -336,6 +339,12 @@ bool TSynEdit::focusNextPrevChild(bool) {
 
 void TSynEdit::keyPressEvent(QKeyEvent* event) {
     event->accept();
+    if (pendingKeyUp_ && pendingKeyUp_->key == event->key() &&
+        pendingKeyUp_->timestamp == event->timestamp()) {
+        pendingKeyUp_.reset(); // the release was half of an auto-repeat
+        keyUpDelay_.stop();
+    }
+    flushPendingKeyUp();
     int key = event->key();
     Qt::KeyboardModifiers shift = event->modifiers();
     if (OnKeyDown)
@@ -365,9 +374,27 @@ void TSynEdit::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
     if (event->isAutoRepeat())
         return;
-    int key = event->key();
+    flushPendingKeyUp();
+    if (event->spontaneous() && event->timestamp() != 0) {
+        pendingKeyUp_ = PendingKeyUp{event->key(), event->modifiers(), event->timestamp()};
+        keyUpDelay_.start();
+        return;
+    }
+    fireKeyUp(event->key(), event->modifiers());
+}
+
+void TSynEdit::flushPendingKeyUp() {
+    keyUpDelay_.stop();
+    if (!pendingKeyUp_)
+        return;
+    PendingKeyUp release = *pendingKeyUp_;
+    pendingKeyUp_.reset();
+    fireKeyUp(release.key, release.modifiers);
+}
+
+void TSynEdit::fireKeyUp(int key, Qt::KeyboardModifiers shift) {
     if (OnKeyUp)
-        OnKeyUp(this, key, event->modifiers());
+        OnKeyUp(this, key, shift);
 }
 
 // Characters from an input method's composition go in without OnKeyPress.
@@ -394,6 +421,7 @@ void TSynEdit::focusInEvent(QFocusEvent* event) {
 
 void TSynEdit::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
+    flushPendingKeyUp();
     caretBlink_.stop();
     repaintCaret();
 }

@@ -147,6 +147,8 @@ private:
     // Delete without a selection): when the lines stayed put, only that row is repainted.
     void showCaretLineChange(const ViewState& before);
     void guarded(const std::function<void()>& command);
+    void fireKeyUp(int key, Qt::KeyboardModifiers shift);
+    void flushPendingKeyUp();
     void execute(redcode::editor::BoundCommand command);
 
     // Painting (tsynedit_paint.cpp).
@@ -192,6 +194,16 @@ private:
     QRect shownCaretRect_;
     bool caretBlinkOn_ = true;
     QTimer caretBlink_;
+
+    // X11 reports an auto-repeat as a release and a press with one timestamp, and Qt does not
+    // always flag the pair; a real release waits a moment for a press that would undo it.
+    struct PendingKeyUp {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        quint64 timestamp;
+    };
+    std::optional<PendingKeyUp> pendingKeyUp_;
+    QTimer keyUpDelay_;
 
     bool syncingScrollBars_ = false;
     QLabel* scrollHint_ = nullptr;

@@ -66,6 +66,7 @@ void TSynEdit::askMouseCursor(QPoint point) {
 // --- Buttons ---
 
 void TSynEdit::mousePressEvent(QMouseEvent* event) {
+    flushPendingKeyUp();
     QPoint point = event->position().toPoint();
     lastMousePoint_ = point;
     if (!leftHeld_)

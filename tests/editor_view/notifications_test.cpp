@@ -3,6 +3,7 @@
 #include "pane_fixture.h"
 
 #include <QPainter>
+#include <QSpontaneKeyEvent>
 
 #include <functional>
 
@@ -38,6 +39,14 @@ void KeyStroke(TSynEdit& pane, int key, Qt::KeyboardModifiers modifiers = Qt::No
     ShownPane::Settle();
     SendKey(&pane, QEvent::KeyRelease, key, modifiers, text);
     ShownPane::Settle();
+}
+
+// A key event from the window system, spontaneous and with a timestamp, as X11 gives it.
+void SystemKey(ShownPane& shown, QEvent::Type type, int key, ulong timestamp) {
+    QKeyEvent event(type, key, Qt::NoModifier);
+    event.setTimestamp(timestamp);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(shown.pane, &event);
 }
 
 void Press(ShownPane& shown, Position at, Qt::MouseButton button = Qt::LeftButton) {
@@ -94,6 +103,24 @@ void NotificationsTest::FireAtTheirPlaces_data() {
                SendKey(pane, QEvent::KeyRelease, Qt::Key_Right, {});
            })
         << QStringList{"KeyDown 1:1", "KeyDown 1:2", "KeyDown 1:3", "KeyUp 1:4"};
+    QTest::newRow("X11 auto-repeat pairs left unflagged are still not key releases")
+        << Action([](ShownPane& s) {
+               SystemKey(s, QEvent::KeyPress, Qt::Key_Right, 1000);
+               for (ulong time : {1500, 1540}) {
+                   SystemKey(s, QEvent::KeyRelease, Qt::Key_Right, time);
+                   SystemKey(s, QEvent::KeyPress, Qt::Key_Right, time);
+               }
+               SystemKey(s, QEvent::KeyRelease, Qt::Key_Right, 1600);
+               QTest::qWait(100);
+           })
+        << QStringList{"KeyDown 1:1", "KeyDown 1:2", "KeyDown 1:3", "KeyUp 1:4"};
+    QTest::newRow("X11 key releases of two keys in a row both count") << Action([](ShownPane& s) {
+        SystemKey(s, QEvent::KeyPress, Qt::Key_Right, 1000);
+        SystemKey(s, QEvent::KeyRelease, Qt::Key_Right, 1100);
+        SystemKey(s, QEvent::KeyPress, Qt::Key_Left, 1200);
+        SystemKey(s, QEvent::KeyRelease, Qt::Key_Left, 1300);
+        QTest::qWait(100);
+    }) << QStringList{"KeyDown 1:1", "KeyUp 1:2", "KeyDown 1:2", "KeyUp 1:1"};
 
     // Mouse.
     QTest::newRow("a click: the caret moves after the press notification")
