@@ -76,6 +76,7 @@ TSynEdit::TSynEdit(QWidget* parent) : QAbstractScrollArea(parent) {
     scrollHint_->setForegroundRole(QPalette::ToolTipText);
     scrollHint_->setFrameShape(QFrame::Box);
     scrollHint_->setMargin(2);
+    scrollHint_->setFont(QApplication::font());
     scrollHint_->hide();
     connect(verticalScrollBar(), &QScrollBar::sliderPressed, this,
             [this] { showScrollHint(true); });
@@ -319,12 +320,24 @@ void TSynEdit::pasteFromClipboard() {
 
 // --- Keyboard ---
 
+namespace {
+// Ctrl or Alt alone make shortcuts, not characters; both together are AltGr on Windows.
+bool typesText(const QKeyEvent& event) {
+    Qt::KeyboardModifiers shift = event.modifiers();
+    return !event.text().isEmpty() &&
+           shift.testFlag(Qt::ControlModifier) == shift.testFlag(Qt::AltModifier);
+}
+} // namespace
+
 // Every key goes to the pane: Tab and Shift+Tab (with Ctrl too) are the pane's own, so the
 // keyboard never moves the focus out, and shortcuts elsewhere do not take the pane's keys.
 bool TSynEdit::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
-        event->accept();
-        return true;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (redcode::editor::findKeyBinding(key->key(), key->modifiers()) || typesText(*key)) {
+            event->accept();
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyPress) {
         keyPressEvent(static_cast<QKeyEvent*>(event));
@@ -355,13 +368,9 @@ void TSynEdit::keyPressEvent(QKeyEvent* event) {
         runCommand(*command);
         return;
     }
-    // Ctrl or Alt alone make shortcuts, not characters; both together are AltGr on Windows.
-    bool ctrl = shift.testFlag(Qt::ControlModifier);
-    bool alt = shift.testFlag(Qt::AltModifier);
-    QString text = event->text();
-    if (text.isEmpty() || ctrl != alt)
+    if (!typesText(*event))
         return;
-    for (QChar character : text) {
+    for (QChar character : event->text()) {
         if (OnKeyPress)
             OnKeyPress(this, character);
         if (character != QChar())
