@@ -1,4 +1,4 @@
-// TSynEdit: settings, the text, keyboard input, commands, clipboard and scrolling.
+// TSynEdit: construction and settings, the text, commands, typing and the clipboard.
 #include "editor/view/tsynedit.h"
 
 #include "editor/view/ansi_code_page.h"
@@ -6,9 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDebug>
-#include <QFontDatabase>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
 
@@ -16,7 +14,6 @@
 
 using redcode::editor::BoundCommand;
 using redcode::editor::EditorCommand;
-using redcode::editor::MaxScrollWidth;
 
 std::function<QClipboard*()> TSynEdit::ClipboardProvider = [] {
     return QGuiApplication::clipboard();
@@ -65,7 +62,7 @@ TSynEdit::TSynEdit(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAcceptDrops(true);
     viewport()->setMouseTracking(true);
     viewport()->setCursor(Qt::IBeamCursor);
-    // The whole viewport is painted every time; Qt need not clear it first.
+    // Every paint fills what it repaints; Qt need not clear it first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -316,198 +313,4 @@ void TSynEdit::pasteFromClipboard() {
     QString text = openClipboard().text();
     if (!text.isEmpty())
         core_.replaceSelection(redcode::editor::unicodeToAnsi(text));
-}
-
-// --- Keyboard ---
-
-namespace {
-// Ctrl or Alt alone make shortcuts, not characters; both together are AltGr on Windows.
-bool typesText(const QKeyEvent& event) {
-    Qt::KeyboardModifiers shift = event.modifiers();
-    return !event.text().isEmpty() &&
-           shift.testFlag(Qt::ControlModifier) == shift.testFlag(Qt::AltModifier);
-}
-} // namespace
-
-// Every key goes to the pane: Tab and Shift+Tab (with Ctrl too) are the pane's own, so the
-// keyboard never moves the focus out, and shortcuts elsewhere do not take the pane's keys.
-bool TSynEdit::event(QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (redcode::editor::findKeyBinding(key->key(), key->modifiers()) || typesText(*key)) {
-            event->accept();
-            return true;
-        }
-    }
-    if (event->type() == QEvent::KeyPress) {
-        keyPressEvent(static_cast<QKeyEvent*>(event));
-        return true;
-    }
-    return QAbstractScrollArea::event(event);
-}
-
-bool TSynEdit::focusNextPrevChild(bool) {
-    return false;
-}
-
-void TSynEdit::keyPressEvent(QKeyEvent* event) {
-    event->accept();
-    if (pendingKeyUp_ && pendingKeyUp_->key == event->key() &&
-        pendingKeyUp_->timestamp == event->timestamp()) {
-        pendingKeyUp_.reset(); // the release was half of an auto-repeat
-        keyUpDelay_.stop();
-    }
-    flushPendingKeyUp();
-    int key = event->key();
-    Qt::KeyboardModifiers shift = event->modifiers();
-    if (OnKeyDown)
-        OnKeyDown(this, key, shift);
-    if (key == 0)
-        return; // the handler swallowed the key
-    if (std::optional<BoundCommand> command = redcode::editor::findKeyBinding(key, shift)) {
-        runCommand(*command);
-        return;
-    }
-    if (!typesText(*event))
-        return;
-    for (QChar character : event->text()) {
-        if (OnKeyPress)
-            OnKeyPress(this, character);
-        if (character != QChar())
-            typeCharacter(character);
-    }
-}
-
-// Qt reports an auto-repeat as a release and a press; only the real release is a key up.
-void TSynEdit::keyReleaseEvent(QKeyEvent* event) {
-    event->accept();
-    if (event->isAutoRepeat())
-        return;
-    flushPendingKeyUp();
-    if (event->spontaneous() && event->timestamp() != 0) {
-        pendingKeyUp_ = PendingKeyUp{event->key(), event->modifiers(), event->timestamp()};
-        keyUpDelay_.start();
-        return;
-    }
-    fireKeyUp(event->key(), event->modifiers());
-}
-
-void TSynEdit::flushPendingKeyUp() {
-    keyUpDelay_.stop();
-    if (!pendingKeyUp_)
-        return;
-    PendingKeyUp release = *pendingKeyUp_;
-    pendingKeyUp_.reset();
-    fireKeyUp(release.key, release.modifiers);
-}
-
-void TSynEdit::fireKeyUp(int key, Qt::KeyboardModifiers shift) {
-    if (OnKeyUp)
-        OnKeyUp(this, key, shift);
-}
-
-// Characters from an input method's composition go in without OnKeyPress.
-void TSynEdit::inputMethodEvent(QInputMethodEvent* event) {
-    for (QChar character : event->commitString())
-        typeCharacter(character);
-    event->accept();
-}
-
-QVariant TSynEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
-    if (query == Qt::ImCursorRectangle)
-        return caretRect(core_.caret()).translated(viewport()->pos());
-    if (query == Qt::ImFont)
-        return textFont();
-    return QAbstractScrollArea::inputMethodQuery(query);
-}
-
-void TSynEdit::focusInEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusInEvent(event);
-    caretBlinkOn_ = true;
-    caretBlink_.start();
-    repaintCaret();
-}
-
-void TSynEdit::focusOutEvent(QFocusEvent* event) {
-    QAbstractScrollArea::focusOutEvent(event);
-    flushPendingKeyUp();
-    caretBlink_.stop();
-    repaintCaret();
-}
-
-// --- Scrolling ---
-
-int TSynEdit::visibleLines() const {
-    return std::max(viewport()->height() / lineHeight_, 1);
-}
-
-int TSynEdit::visibleColumns() const {
-    return std::max((viewport()->width() - textLeft()) / charWidth_, 1);
-}
-
-int TSynEdit::maxTopLine() const {
-    return std::max(core_.lineCount() - visibleLines() + 1, 1);
-}
-
-void TSynEdit::scrollCaretIntoView() {
-    core_.scrollCaretIntoView(visibleLines(), visibleColumns());
-}
-
-void TSynEdit::updateGutterWidth() {
-    gutterWidth_ = 12 + core_.gutterDigitCount() * gutterCharWidth_;
-}
-
-// The scroll bars show the core's view: values are the top line and left column less one.
-void TSynEdit::updateScrollBars() {
-    syncingScrollBars_ = true;
-    if (core_.topLine() > maxTopLine())
-        core_.setTopLine(maxTopLine());
-    QScrollBar* vertical = verticalScrollBar();
-    vertical->setRange(0, maxTopLine() - 1);
-    vertical->setPageStep(visibleLines());
-    vertical->setValue(core_.topLine() - 1);
-    vertical->setEnabled(vertical->maximum() > 0);
-    QScrollBar* horizontal = horizontalScrollBar();
-    int lastLeft = std::max(MaxScrollWidth - visibleColumns() + 1, 1);
-    horizontal->setRange(0, std::max(lastLeft, core_.leftColumn()) - 1);
-    horizontal->setPageStep(visibleColumns());
-    horizontal->setValue(core_.leftColumn() - 1);
-    horizontal->setEnabled(lastLeft > 1);
-    syncingScrollBars_ = false;
-}
-
-void TSynEdit::scrollContentsBy(int, int) {
-    if (syncingScrollBars_)
-        return;
-    core_.setTopLine(verticalScrollBar()->value() + 1);
-    core_.setLeftColumn(horizontalScrollBar()->value() + 1);
-    if (scrollHint_->isVisible())
-        showScrollHint(true);
-    repaintText();
-}
-
-void TSynEdit::resizeEvent(QResizeEvent* event) {
-    QAbstractScrollArea::resizeEvent(event);
-    updateScrollBars();
-    if (scrollHint_->isVisible())
-        showScrollHint(true);
-}
-
-void TSynEdit::showScrollHint(bool shown) {
-    if (!shown) {
-        scrollHint_->hide();
-        return;
-    }
-    int top = verticalScrollBar()->isSliderDown() ? verticalScrollBar()->sliderPosition() + 1
-                                                  : core_.topLine();
-    scrollHint_->setText(QStringLiteral("Top Line: %1").arg(top));
-    scrollHint_->adjustSize();
-    QRect area = viewport()->geometry();
-    scrollHint_->move(area.right() - scrollHint_->width() - 4, area.top() + 4);
-    scrollHint_->show();
-    scrollHint_->raise();
-}
-
-QString TSynEdit::scrollHintText() const {
-    return scrollHint_->isVisible() ? scrollHint_->text() : QString();
 }
