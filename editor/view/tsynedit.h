@@ -174,6 +174,7 @@ private:
     bool insideSelection(Position position) const;
     void askMouseCursor(QPoint point);
     void selectTo(QPoint point);
+    void extendSelectionTo(QPoint point);
     void autoScrollStep();
     void startBlockDrag();
     Qt::DropAction dropActionFor(const TSynEdit& source, Qt::KeyboardModifiers modifiers) const;

@@ -163,14 +163,20 @@ void TSynEdit::contextMenuEvent(QContextMenuEvent* event) {
 // --- Selecting by dragging, with scrolling while the pointer is beyond an edge ---
 
 void TSynEdit::selectTo(QPoint point) {
+    ViewState before = viewState();
+    extendSelectionTo(point);
+    showChanges(before);
+}
+
+// The caret goes to the nearest place inside the text area, so that a pointer far beyond an
+// edge does not jump the view; scrolling there is the timer's work.
+void TSynEdit::extendSelectionTo(QPoint point) {
     QRect area(textLeft(), 0, std::max(viewport()->width() - textLeft(), 1),
                std::max(visibleLines() * lineHeight_, 1));
     point.setX(std::clamp(point.x(), area.left(), area.right()));
     point.setY(std::clamp(point.y(), area.top(), area.bottom()));
-    ViewState before = viewState();
     core_.setCaret(positionAt(point), true);
     scrollCaretIntoView();
-    showChanges(before);
 }
 
 void TSynEdit::autoScrollStep() {
@@ -181,11 +187,11 @@ void TSynEdit::autoScrollStep() {
         autoScroll_.stop();
         return;
     }
+    ViewState before = viewState();
     core_.setTopLine(std::clamp(core_.topLine() + dy, 1, maxTopLine()));
     core_.setLeftColumn(core_.leftColumn() + dx);
-    updateScrollBars();
-    repaintText();
-    selectTo(point);
+    extendSelectionTo(point);
+    showChanges(before); // nothing at all once the view reaches the end
 }
 
 // --- The wheel: three lines a notch, a page with Ctrl ---
