@@ -22,6 +22,18 @@ public:
     EFOpenError(const std::string& path, const std::string& systemReason);
 };
 
+// "Stream read error": fewer bytes could be read than the file's size promised.
+class EReadError : public EFileError {
+public:
+    EReadError() : EFileError("Stream read error") {}
+};
+
+// "Stream write error": the bytes could not all be written and flushed.
+class EWriteError : public EFileError {
+public:
+    EWriteError() : EFileError("Stream write error") {}
+};
+
 // Removes trailing blanks, control characters and full stops from a system's error text, which
 // tends to end in ".\r\n".
 std::string TrimSystemErrorText(std::string text);

@@ -1,0 +1,98 @@
+// Replacing a file's content on POSIX: a flushed temporary file renamed over the old one.
+#include "platform/files/file_errors.h"
+#include "platform/files/whole_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+std::string ErrorText(int code) {
+    return std::strerror(code);
+}
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The file a save really changes: through a symbolic link, the linked file.
+std::string ResolveLinks(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? path : resolved.string();
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+} // namespace
+
+void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
+    const std::string target = ResolveLinks(path);
+
+    // The old file must be writable and held by no one, as if it were opened to be cut; the lock
+    // is kept until the new content has taken its place.
+    Descriptor old(open(target.c_str(), O_WRONLY | O_CLOEXEC));
+    struct stat oldStatus {};
+    if (old.get() < 0 && errno != ENOENT)
+        throw EFCreateError(path, ErrorText(errno));
+    if (old.get() >= 0 &&
+        (flock(old.get(), LOCK_EX | LOCK_NB) != 0 || fstat(old.get(), &oldStatus) != 0))
+        throw EFCreateError(path, ErrorText(errno));
+
+    const std::string folder = std::filesystem::path(target).parent_path().string();
+    std::string temporary = (folder.empty() ? std::string(".") : folder) + "/.~" +
+                            std::filesystem::path(target).filename().string() + ".XXXXXX";
+    Descriptor fresh(mkostemp(temporary.data(), O_CLOEXEC));
+    if (fresh.get() < 0)
+        throw EFCreateError(path, ErrorText(errno));
+
+    bool written = WriteAll(fresh.get(), bytes);
+    if (written && old.get() >= 0) {
+        // Keep who may read and write it.
+        written = fchmod(fresh.get(), oldStatus.st_mode & 07777) == 0;
+        if (fchown(fresh.get(), oldStatus.st_uid, oldStatus.st_gid) != 0) {
+            // Only root may give a file away; the save goes on with the user as its owner.
+        }
+    } else if (written) {
+        // A new file gets the usual permissions of a created file, not mkstemp's private ones.
+        const mode_t mask = umask(0);
+        umask(mask);
+        written = fchmod(fresh.get(), 0666 & ~mask) == 0;
+    }
+    written = written && fsync(fresh.get()) == 0 && rename(temporary.c_str(), target.c_str()) == 0;
+    if (!written) {
+        unlink(temporary.c_str());
+        throw EWriteError();
+    }
+}
+
+} // namespace platform

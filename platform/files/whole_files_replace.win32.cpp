@@ -1,0 +1,64 @@
+// Replacing a file's content on Windows: a flushed temporary file put in the old one's place.
+#include "platform/files/file_errors.h"
+#include "platform/files/whole_files.h"
+
+#include <windows.h>
+
+namespace platform {
+
+namespace {
+
+std::string ErrorText(DWORD code) {
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string result = length != 0 && text != nullptr ? std::string(text, length) : std::string();
+    LocalFree(text);
+    return result;
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto separator = path.find_last_of("\\/:");
+    return separator == std::string::npos ? std::string(".") : path.substr(0, separator + 1);
+}
+
+} // namespace
+
+void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
+    // The old file must be writable and held by no one, as if it were opened to be cut.
+    const HANDLE old = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool existed = old != INVALID_HANDLE_VALUE;
+    if (!existed && GetLastError() != ERROR_FILE_NOT_FOUND)
+        throw EFCreateError(path, ErrorText(GetLastError()));
+    if (existed)
+        CloseHandle(old);
+
+    char temporary[MAX_PATH];
+    if (GetTempFileNameA(FolderOf(path).c_str(), "red", 0, temporary) == 0)
+        throw EFCreateError(path, ErrorText(GetLastError()));
+    const HANDLE fresh = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (fresh == INVALID_HANDLE_VALUE) {
+        const DWORD cause = GetLastError();
+        DeleteFileA(temporary);
+        throw EFCreateError(path, ErrorText(cause));
+    }
+    DWORD written = 0;
+    bool ok = bytes.empty() || (WriteFile(fresh, bytes.data(), static_cast<DWORD>(bytes.size()),
+                                          &written, nullptr) &&
+                                written == bytes.size());
+    ok = FlushFileBuffers(fresh) && ok;
+    CloseHandle(fresh);
+    // ReplaceFileA keeps the old file's attributes and security; a new file is simply moved.
+    ok = ok && (existed ? ReplaceFileA(path.c_str(), temporary, nullptr,
+                                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                        : MoveFileExA(temporary, path.c_str(), MOVEFILE_WRITE_THROUGH));
+    if (!ok) {
+        DeleteFileA(temporary);
+        throw EWriteError();
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,104 @@
+// Replacing a file on POSIX: held files, permissions, links, folders without rights, a full disk.
+#include "platform/files/file_errors.h"
+#include "platform/files/whole_files.h"
+#include "tests/support/test_system.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace testing_support;
+using platform::ReplaceWholeFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::size_t EntriesIn(const fs::path& folder) {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+// Makes every write beyond `bytes` fail as on a full disk, for the life of the object.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, SIG_DFL);
+    }
+
+private:
+    rlimit saved_{};
+};
+
+} // namespace
+
+TEST(ReplaceWholeFileOnPosix, AFileAnotherProgramHoldsRaisesTheCreateErrorAndStaysAsItWas) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("held.red");
+    WriteBytes(path, "old content");
+    const int other = open(path.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    EXPECT_THROW(ReplaceWholeFile(path, "new"), EFCreateError);
+    close(other);
+    EXPECT_EQ(ReadBytes(path), "old content");
+    EXPECT_EQ(EntriesIn(scratch.Path()), 1u);
+}
+
+TEST(ReplaceWholeFileOnPosix, AFullDiskKeepsTheOldContentAndLeavesNoTemporaryFile) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("warrior.red");
+    WriteBytes(path, "old content");
+    {
+        FileSizeLimit full(1000);
+        EXPECT_THROW(ReplaceWholeFile(path, std::string(100000, 'x')), EWriteError);
+    }
+    EXPECT_EQ(ReadBytes(path), "old content");
+    EXPECT_EQ(EntriesIn(scratch.Path()), 1u);
+}
+
+TEST(ReplaceWholeFileOnPosix, KeepsThePermissionsAndReplacesTheLinkedFile) {
+    ScratchFolder scratch;
+    const std::string real = scratch.File("real.red");
+    const std::string link = scratch.File("link.red");
+    WriteBytes(real, "old");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(real, link);
+
+    ReplaceWholeFile(link, "new");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(real), "new");
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(ReplaceWholeFileOnPosix, AFolderWithoutRightsRaisesTheCreateError) {
+    ScratchFolder scratch;
+    const std::string folder = UnwritableFolder(scratch);
+    if (folder.empty())
+        GTEST_SKIP() << "no folder here refuses new files";
+    EXPECT_THROW(ReplaceWholeFile(folder + "new.red", "text"), EFCreateError);
+    EXPECT_FALSE(fs::exists(folder + "new.red"));
+}
+
+TEST(ReplaceWholeFileOnPosix, AReadOnlyFileRaisesTheCreateError) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write any file";
+    ScratchFolder scratch;
+    const std::string path = scratch.File("read only.red");
+    WriteBytes(path, "old");
+    fs::permissions(path, fs::perms::owner_read);
+    EXPECT_THROW(ReplaceWholeFile(path, "new"), EFCreateError);
+    EXPECT_EQ(ReadBytes(path), "old");
+}
