@@ -61,6 +61,24 @@ void KeyboardTest::KeysEditThroughThePane_data() {
     QTest::newRow("typing in column 9 of an empty line remakes the gap as tabs")
         << Lines{""} << Position{1, 1} << Then(Strokes(8, {Qt::Key_Right}), {Qt::Key_A, {}, "a"})
         << Lines{"\t\ta"} << Position{1, 4};
+    QTest::newRow("Insert switches to overwrite")
+        << Lines{"abc"} << Position{1, 1} << Strokes{{Qt::Key_Insert}, {Qt::Key_X, {}, "x"}}
+        << Lines{"xbc"} << Position{1, 2};
+
+    const Strokes typeAb = {{Qt::Key_A, {}, "a"}, {Qt::Key_B, {}, "b"}};
+    const KeyStroke ctrlZ{Qt::Key_Z, Qt::ControlModifier};
+    QTest::newRow("Ctrl+Z undoes the typed run")
+        << Lines{"x"} << Position{1, 1} << Then(typeAb, ctrlZ) << Lines{"x"} << Position{1, 1};
+    QTest::newRow("Alt+Backspace undoes")
+        << Lines{"x"} << Position{1, 1} << Then(typeAb, {Qt::Key_Backspace, Qt::AltModifier})
+        << Lines{"x"} << Position{1, 1};
+    QTest::newRow("Ctrl+Y redoes") << Lines{"x"} << Position{1, 1}
+                                   << Then(Then(typeAb, ctrlZ), {Qt::Key_Y, Qt::ControlModifier})
+                                   << Lines{"abx"} << Position{1, 3};
+    QTest::newRow("Ctrl+Shift+Z redoes")
+        << Lines{"x"} << Position{1, 1}
+        << Then(Then(typeAb, ctrlZ), {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier})
+        << Lines{"abx"} << Position{1, 3};
 }
 
 void KeyboardTest::KeysEditThroughThePane() {
