@@ -135,9 +135,12 @@ void TSynEdit::showChanges(const ViewState& before) {
     bool viewChanged = now.topLine != before.topLine || now.leftColumn != before.leftColumn;
     if (textChanged || viewChanged)
         updateScrollBars();
+    bool caretChanged = now.caret != before.caret || now.insertMode != before.insertMode;
+    if (caretChanged)
+        restartCaretBlink(); // a moved caret shows at once
     if (textChanged || selectionChanged || viewChanged)
         repaintText();
-    else if (now.caret != before.caret || now.insertMode != before.insertMode)
+    else if (caretChanged)
         repaintCaret();
 }
 
@@ -150,6 +153,7 @@ void TSynEdit::showCaretLineChange(const ViewState& before) {
         showChanges(before);
         return;
     }
+    restartCaretBlink();
     repaintRow(now.caret.line);
     repaintCaret();
 }

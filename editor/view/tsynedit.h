@@ -161,6 +161,7 @@ private:
     void repaintRow(int line);
     void repaintCaret();
     void blinkCaret();
+    void restartCaretBlink();
 
     // Scrolling.
     void updateGutterWidth();

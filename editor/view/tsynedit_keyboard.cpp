@@ -108,8 +108,7 @@ QVariant TSynEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 void TSynEdit::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
-    caretBlinkOn_ = true;
-    caretBlink_.start();
+    restartCaretBlink();
     repaintCaret();
 }
 

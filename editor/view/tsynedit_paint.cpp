@@ -42,6 +42,12 @@ void TSynEdit::repaintCaret() {
     }
 }
 
+void TSynEdit::restartCaretBlink() {
+    caretBlinkOn_ = true;
+    if (hasFocus())
+        caretBlink_.start();
+}
+
 void TSynEdit::blinkCaret() {
     caretBlinkOn_ = !caretBlinkOn_;
     repaintCaret();
