@@ -1,0 +1,6 @@
+// Whether a display can be expected: a Windows session always has one.
+#include "app/display_check.h"
+
+std::string MissingDisplay() {
+    return {};
+}

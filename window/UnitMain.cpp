@@ -1,0 +1,257 @@
+// UnitMain: the main window, TFormMain, with its controls, their settings and its handlers.
+#include "window/UnitMain.h"
+
+#include "platform/widgets/dock_layout.h"
+#include "platform/widgets/error_guard.h"
+#include "platform/widgets/panel.h"
+#include "platform/widgets/splitter.h"
+#include "platform/widgets/status_bar.h"
+#include "window/application_title.h"
+#include "window/desktop_placement.h"
+#include "window/tbutton.h"
+
+#include <QFont>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+const char* const kCaption = "Tarnwick's Redcode Editor & External Compiler (PMARSW95.EXE) "
+                             "(version 0.01 created on 1 april 2010)";
+constexpr int kClientWidth = 1291;
+constexpr int kClientHeight = 1037;
+
+// Tahoma, 11 pixels high; where it is missing, the nearest in width that a Linux desktop has.
+QFont WindowFont() {
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("DejaVu Sans")});
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+// The stored bounds first: the layout orders controls on one side by where they lie.
+void Dock(QWidget* control, Align align, QRect storedBounds) {
+    control->setGeometry(storedBounds);
+    DockLayout::Of(control->parentWidget())->AddControl(control, align);
+}
+
+TButton* NewButton(TPanel* parent, const QString& caption, QRect storedBounds) {
+    auto* button = new TButton(parent);
+    button->setGeometry(storedBounds);
+    button->SetCaption(caption);
+    return button;
+}
+
+TSplitter* NewSplitter(QWidget* parent, TResizeStyle style) {
+    auto* splitter = new TSplitter(parent);
+    splitter->SetResizeStyle(style);
+    splitter->SetMinSize(30);
+    splitter->SetAutoSnap(true);
+    return splitter;
+}
+
+TPanel* NewPanel(QWidget* parent) {
+    auto* panel = new TPanel(parent);
+    panel->SetCaption(QStringLiteral(" "));
+    return panel;
+}
+
+} // namespace
+
+TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QString::fromUtf8(kCaption));
+    setFont(WindowFont());
+    setBackgroundRole(QPalette::Button); // clBtnFace
+    setAutoFillBackground(true);
+    resize(kClientWidth, kClientHeight);
+    new DockLayout(this);
+    CreateControls();
+    BindHandlers();
+    ButtonCompile->setFocus(); // first in the tab order
+    FormCreate(this);
+}
+
+TFormMain::~TFormMain() {
+    hide();
+    FormDestroy(this);
+    // The controls outlive this body; nothing they do while they go may reach the handlers.
+    for (TSynEdit* pane : {SynEditMessage, SynEditAssembly, SynEditMain})
+        pane->CommandGuard = nullptr;
+    SynEditMain->OnKeyDown = nullptr;
+    SynEditMain->OnKeyPress = nullptr;
+    SynEditMain->OnKeyUp = nullptr;
+    SynEditMain->OnMouseDown = nullptr;
+    SynEditMain->OnMouseMove = nullptr;
+    SynEditMain->OnMouseUp = nullptr;
+    SynEditMain->OnMouseCursor = nullptr;
+    SynEditMain->OnPaint = nullptr;
+}
+
+void TFormMain::CreateControls() {
+    Splitter1 = NewSplitter(this, rsUpdate);
+    Dock(Splitter1, alBottom, {0, 908, 1291, 5});
+    Splitter2 = NewSplitter(this, rsPattern);
+    Dock(Splitter2, alRight, {1042, 41, 6, 867});
+    Panel1 = NewPanel(this);
+    Dock(Panel1, alTop, {0, 0, 1291, 41});
+    // Left to right they read Load, Compile, Save; Compile comes first in the tab order.
+    ButtonCompile = NewButton(Panel1, QStringLiteral("Compile"), {96, 8, 75, 25});
+    ButtonLoad = NewButton(Panel1, QStringLiteral("Load"), {8, 8, 75, 25});
+    ButtonSave = NewButton(Panel1, QStringLiteral("Save"), {184, 8, 75, 25});
+    SynEditMessage = new TSynEdit(this);
+    Dock(SynEditMessage, alBottom, {0, 913, 1291, 124});
+    SynEditAssembly = new TSynEdit(this);
+    Dock(SynEditAssembly, alRight, {1048, 41, 243, 867});
+    Panel2 = NewPanel(this);
+    Dock(Panel2, alClient, {0, 41, 1042, 867});
+    SynEditMain = new TSynEdit(Panel2);
+    Dock(SynEditMain, alClient, {1, 1, 1040, 846});
+    StatusBar1 = new TStatusBar(Panel2);
+    Dock(StatusBar1, alBottom, {1, 847, 1040, 19});
+    StatusBar1->AddPanel(QStringLiteral("Y:"), 100);
+    StatusBar1->AddPanel(QStringLiteral("X: "), 100);
+    StatusBar1->AddPanel(QStringLiteral("Offset:"), 130);
+    StatusBar1->AddPanel(QString(), 50);
+
+    QWidget::setTabOrder(ButtonCompile, ButtonLoad);
+    QWidget::setTabOrder(ButtonLoad, ButtonSave);
+    QWidget::setTabOrder(ButtonSave, SynEditMessage);
+    QWidget::setTabOrder(SynEditMessage, SynEditAssembly);
+    QWidget::setTabOrder(SynEditAssembly, SynEditMain);
+
+    // Laid out now, so the geometry holds before the first show.
+    DockLayout::Of(this)->Realign();
+    Panel2->Layout()->Realign();
+}
+
+void TFormMain::BindHandlers() {
+    connect(ButtonLoad, &QPushButton::clicked, this,
+            [this] { Guarded([this] { ButtonLoadClick(ButtonLoad); }); });
+    connect(ButtonCompile, &QPushButton::clicked, this,
+            [this] { Guarded([this] { ButtonCompileClick(ButtonCompile); }); });
+    connect(ButtonSave, &QPushButton::clicked, this,
+            [this] { Guarded([this] { ButtonSaveClick(ButtonSave); }); });
+
+    // Editing commands of every pane (a clipboard that cannot be opened) end in the same box.
+    for (TSynEdit* pane : {SynEditMessage, SynEditAssembly, SynEditMain})
+        pane->CommandGuard = [this](const std::function<void()>& command) { Guarded(command); };
+
+    SynEditMain->OnMouseCursor = [this](TSynEdit* sender, TSynEdit::Position position,
+                                        Qt::CursorShape& cursor) {
+        Guarded([&] { SynEditMainMouseCursor(sender, position, cursor); });
+    };
+    SynEditMain->OnKeyDown = [this](TSynEdit* sender, int& key, Qt::KeyboardModifiers shift) {
+        Guarded([&] { SynEditMainKeyDown(sender, key, shift); });
+    };
+    SynEditMain->OnKeyUp = [this](TSynEdit* sender, int& key, Qt::KeyboardModifiers shift) {
+        Guarded([&] { SynEditMainKeyUp(sender, key, shift); });
+    };
+    SynEditMain->OnMouseDown = [this](TSynEdit* sender, Qt::MouseButton button,
+                                      Qt::KeyboardModifiers shift, QPoint point) {
+        Guarded([&] { SynEditMainMouseDown(sender, button, shift, point); });
+    };
+    SynEditMain->OnMouseUp = [this](TSynEdit* sender, Qt::MouseButton button,
+                                    Qt::KeyboardModifiers shift, QPoint point) {
+        Guarded([&] { SynEditMainMouseUp(sender, button, shift, point); });
+    };
+    SynEditMain->OnMouseMove = [this](TSynEdit* sender, Qt::KeyboardModifiers shift, QPoint point) {
+        Guarded([&] { SynEditMainMouseMove(sender, shift, point); });
+    };
+    SynEditMain->OnKeyPress = [this](TSynEdit* sender, QChar& key) {
+        Guarded([&] { SynEditMainKeyPress(sender, key); });
+    };
+    SynEditMain->OnPaint = [this](TSynEdit* sender, QPainter& canvas) {
+        Guarded([&] { SynEditMainPaint(sender, canvas); });
+    };
+}
+
+void TFormMain::Guarded(const std::function<void()>& handler) {
+    RunGuarded(this, ApplicationTitle(), handler);
+}
+
+// --- Placement at the first show ---
+
+void TFormMain::setVisible(bool visible) {
+    if (visible && !placed_) {
+        placed_ = true;
+        PlaceOnDesktop();
+    }
+    QWidget::setVisible(visible);
+}
+
+void TFormMain::PlaceOnDesktop() {
+    // The native window first: only then does the platform know the frame around the client.
+    create();
+    const QWindow* native = windowHandle();
+    const QSize outer = size().grownBy(native ? native->frameMargins() : QMargins());
+    const QScreen* desktop = screen();
+    if (desktop == nullptr)
+        return;
+    // move() places the frame's top-left corner, which is what the rule computes.
+    move(DesktopCenterPosition(outer, desktop->virtualGeometry()));
+}
+
+// --- Creation and destruction ---
+
+void TFormMain::FormCreate(QObject*) {
+    RedcodeCompiler = std::make_unique<TRedcodeCompiler>();
+}
+
+void TFormMain::FormDestroy(QObject*) {
+    RedcodeCompiler.reset();
+}
+
+// --- The commands: each arrives with its own change ---
+
+void TFormMain::ButtonLoadClick(QObject*) {
+    // Left empty here: the Load command fills it.
+}
+
+void TFormMain::ButtonCompileClick(QObject*) {
+    // Left empty here: the Compile command fills it.
+}
+
+void TFormMain::ButtonSaveClick(QObject*) {
+    // Left empty here: the Save command fills it.
+}
+
+// --- The caret readout: every event of the main pane refreshes it and does nothing else ---
+
+void TFormMain::SynEditMainMouseCursor(TSynEdit*, TSynEdit::Position, Qt::CursorShape&) {
+    UpdateStatusBar();
+}
+
+void TFormMain::SynEditMainKeyDown(TSynEdit*, int&, Qt::KeyboardModifiers) {
+    UpdateStatusBar();
+}
+
+void TFormMain::SynEditMainKeyUp(TSynEdit*, int&, Qt::KeyboardModifiers) {
+    UpdateStatusBar();
+}
+
+void TFormMain::SynEditMainMouseDown(TSynEdit*, Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+    UpdateStatusBar();
+}
+
+void TFormMain::SynEditMainMouseUp(TSynEdit*, Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+    UpdateStatusBar();
+}
+
+void TFormMain::SynEditMainMouseMove(TSynEdit*, Qt::KeyboardModifiers, QPoint) {
+    UpdateStatusBar();
+}
+
+void TFormMain::SynEditMainKeyPress(TSynEdit*, QChar&) {
+    UpdateStatusBar();
+}
+
+void TFormMain::SynEditMainPaint(TSynEdit*, QPainter&) {
+    UpdateStatusBar();
+}
+
+void TFormMain::UpdateStatusBar() {
+    // Left empty here: the caret readout fills it.
+}

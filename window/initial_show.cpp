@@ -1,0 +1,38 @@
+// How the main window is shown at start: normal, or as the starting process asked.
+#include "window/initial_show.h"
+
+#include <QWidget>
+
+namespace {
+constexpr int SwShowMaximized = 3;
+constexpr int SwShowMinNoActive = 7;
+} // namespace
+
+InitialShow InitialShowFor(int showCommand) {
+    switch (showCommand) {
+    case SwShowMaximized:
+        return InitialShow::Maximized;
+    case SwShowMinNoActive:
+        return InitialShow::MinimizedNotActivated;
+    default:
+        return InitialShow::Normal;
+    }
+}
+
+void ShowMainWindow(QWidget& window, InitialShow how) {
+    switch (how) {
+    case InitialShow::Maximized:
+        window.showMaximized();
+        break;
+    case InitialShow::MinimizedNotActivated:
+        window.setAttribute(Qt::WA_ShowWithoutActivating);
+        window.showMinimized();
+        // Later shows, such as a restore from the task bar, activate it as usual.
+        window.setAttribute(Qt::WA_ShowWithoutActivating, false);
+        break;
+    case InitialShow::Normal:
+        window.show();
+        window.activateWindow();
+        break;
+    }
+}
