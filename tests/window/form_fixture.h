@@ -1,0 +1,47 @@
+// The main window shown on the test platform, with its commands recorded instead of run.
+#pragma once
+
+#include "window/UnitMain.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+
+#include <functional>
+
+// Stands in for the three commands: each records its name and then runs what the test gave
+// it, so a test can see which button reached its command and make a command fail.
+class RecordingFormMain : public TFormMain {
+public:
+    QStringList Clicks;
+    std::function<void()> OnClick;
+
+    void ButtonLoadClick(QObject*) override { Record(QStringLiteral("Load")); }
+    void ButtonCompileClick(QObject*) override { Record(QStringLiteral("Compile")); }
+    void ButtonSaveClick(QObject*) override { Record(QStringLiteral("Save")); }
+
+private:
+    void Record(const QString& name) {
+        Clicks << name;
+        if (OnClick)
+            OnClick();
+    }
+};
+
+// Shown and active, as after start-up.
+struct ShownForm {
+    RecordingFormMain form;
+
+    ShownForm() {
+        form.show();
+        if (!QTest::qWaitForWindowActive(&form))
+            qFatal("the main window did not become active");
+    }
+
+    // A control's rectangle relative to the window's client area, whatever its parent.
+    QRect InWindow(const QWidget* control) const {
+        return {control->mapTo(&form, QPoint(0, 0)), control->size()};
+    }
+
+    QWidget* Focused() const { return QApplication::focusWidget(); }
+};

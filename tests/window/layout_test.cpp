@@ -1,0 +1,212 @@
+// Tests of the main window's layout: the controls' rectangles, resizing, and both splitters.
+#include "form_fixture.h"
+
+#include "platform/widgets/panel.h"
+#include "platform/widgets/splitter.h"
+#include "platform/widgets/status_bar.h"
+#include "window/tbutton.h"
+
+#include <QMouseEvent>
+
+#include <map>
+
+namespace {
+
+std::map<QString, QWidget*> Controls(TFormMain& f) {
+    return {{"Panel1", f.Panel1},           {"Panel2", f.Panel2},
+            {"SynEditMain", f.SynEditMain}, {"StatusBar1", f.StatusBar1},
+            {"Splitter2", f.Splitter2},     {"SynEditAssembly", f.SynEditAssembly},
+            {"Splitter1", f.Splitter1},     {"SynEditMessage", f.SynEditMessage},
+            {"ButtonLoad", f.ButtonLoad},   {"ButtonCompile", f.ButtonCompile},
+            {"ButtonSave", f.ButtonSave}};
+}
+
+// A drag as the window system delivers it: every event to the pressed splitter, positions on
+// the screen, from the middle of the splitter.
+class PointerDrag {
+public:
+    explicit PointerDrag(QWidget* splitter)
+        : splitter_(splitter), start_(splitter->mapToGlobal(splitter->rect().center())) {
+        Send(QEvent::MouseButtonPress, start_, Qt::LeftButton, Qt::LeftButton);
+    }
+    void MoveBy(int dx, int dy) {
+        Send(QEvent::MouseMove, start_ + QPoint(dx, dy), Qt::NoButton, Qt::LeftButton);
+    }
+    void ReleaseAt(int dx, int dy) {
+        Send(QEvent::MouseButtonRelease, start_ + QPoint(dx, dy), Qt::LeftButton, Qt::NoButton);
+    }
+
+private:
+    void Send(QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held) {
+        const QPointF local = splitter_->mapFromGlobal(QPointF(global));
+        const QPointF scene = splitter_->window()->mapFromGlobal(QPointF(global));
+        QMouseEvent event(type, local, scene, QPointF(global), button, held, Qt::NoModifier);
+        QApplication::sendEvent(splitter_, &event);
+    }
+
+    QWidget* splitter_;
+    QPoint start_;
+};
+
+} // namespace
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void ControlsAtTheInitialClientSize_data();
+    void ControlsAtTheInitialClientSize();
+    void ResizingGoesToTheMainPaneOnly_data();
+    void ResizingGoesToTheMainPaneOnly();
+    void SplittersStopAtTheWindowsLimitsAndSnap_data();
+    void SplittersStopAtTheWindowsLimitsAndSnap();
+    void Splitter1ResizesLiveAndSplitter2OnRelease();
+    void EscapeEndsADragStartedInTheWindow();
+};
+
+void LayoutTest::ControlsAtTheInitialClientSize_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("placed");
+    QTest::newRow("Panel1") << "Panel1" << QRect(0, 0, 1291, 41);
+    QTest::newRow("Panel2") << "Panel2" << QRect(0, 41, 1042, 867);
+    QTest::newRow("SynEditMain") << "SynEditMain" << QRect(1, 42, 1040, 846);
+    QTest::newRow("StatusBar1") << "StatusBar1" << QRect(1, 888, 1040, 19);
+    QTest::newRow("Splitter2") << "Splitter2" << QRect(1042, 41, 6, 867);
+    QTest::newRow("SynEditAssembly") << "SynEditAssembly" << QRect(1048, 41, 243, 867);
+    QTest::newRow("Splitter1") << "Splitter1" << QRect(0, 908, 1291, 5);
+    QTest::newRow("SynEditMessage") << "SynEditMessage" << QRect(0, 913, 1291, 124);
+    QTest::newRow("ButtonLoad") << "ButtonLoad" << QRect(8, 8, 75, 25);
+    QTest::newRow("ButtonCompile") << "ButtonCompile" << QRect(96, 8, 75, 25);
+    QTest::newRow("ButtonSave") << "ButtonSave" << QRect(184, 8, 75, 25);
+}
+
+// In window coordinates; the buttons' are the same relative to Panel1, which starts at 0, 0.
+void LayoutTest::ControlsAtTheInitialClientSize() {
+    QFETCH(QString, control);
+    QFETCH(QRect, placed);
+    ShownForm f;
+    QCOMPARE(f.form.size(), QSize(1291, 1037));
+    QCOMPARE(f.InWindow(Controls(f.form).at(control)), placed);
+}
+
+// A client area of W x H gives Panel2 W - 249 by H - 170, SynEditMain inside it 2 less wide
+// and 21 less high, and the status bar at Panel2's bottom; the error pane keeps 124 and the
+// output pane 243.
+void LayoutTest::ResizingGoesToTheMainPaneOnly_data() {
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("placed");
+    const QSize larger(1391, 1087);
+    QTest::newRow("larger Panel1") << larger << "Panel1" << QRect(0, 0, 1391, 41);
+    QTest::newRow("larger Panel2") << larger << "Panel2" << QRect(0, 41, 1142, 917);
+    QTest::newRow("larger SynEditMain") << larger << "SynEditMain" << QRect(1, 42, 1140, 896);
+    QTest::newRow("larger StatusBar1") << larger << "StatusBar1" << QRect(1, 938, 1140, 19);
+    QTest::newRow("larger Splitter2") << larger << "Splitter2" << QRect(1142, 41, 6, 917);
+    QTest::newRow("larger SynEditAssembly")
+        << larger << "SynEditAssembly" << QRect(1148, 41, 243, 917);
+    QTest::newRow("larger Splitter1") << larger << "Splitter1" << QRect(0, 958, 1391, 5);
+    QTest::newRow("larger SynEditMessage")
+        << larger << "SynEditMessage" << QRect(0, 963, 1391, 124);
+    QTest::newRow("larger ButtonSave") << larger << "ButtonSave" << QRect(184, 8, 75, 25);
+    const QSize smaller(800, 600);
+    QTest::newRow("smaller Panel2") << smaller << "Panel2" << QRect(0, 41, 551, 430);
+    QTest::newRow("smaller StatusBar1") << smaller << "StatusBar1" << QRect(1, 451, 549, 19);
+    QTest::newRow("smaller SynEditAssembly")
+        << smaller << "SynEditAssembly" << QRect(557, 41, 243, 430);
+    QTest::newRow("smaller SynEditMessage")
+        << smaller << "SynEditMessage" << QRect(0, 476, 800, 124);
+}
+
+void LayoutTest::ResizingGoesToTheMainPaneOnly() {
+    QFETCH(QSize, client);
+    QFETCH(QString, control);
+    QFETCH(QRect, placed);
+    ShownForm f;
+    f.form.resize(client);
+    QCOMPARE(f.InWindow(Controls(f.form).at(control)), placed);
+}
+
+// The greatest extents at the initial size: 1037 - 30 - 41 - 5 = 961 for the error pane,
+// 1291 - 30 - 6 = 1255 for the output pane; a request of 30 or less collapses the pane.
+void LayoutTest::SplittersStopAtTheWindowsLimitsAndSnap_data() {
+    QTest::addColumn<bool>("bottom");
+    QTest::addColumn<int>("displacement");
+    QTest::addColumn<int>("extent");
+    QTest::newRow("Splitter1 up 100") << true << -100 << 224;
+    QTest::newRow("Splitter1 far up") << true << -2000 << 961;
+    QTest::newRow("Splitter1 down to 31") << true << 93 << 31;
+    QTest::newRow("Splitter1 down to 30") << true << 94 << 0;
+    QTest::newRow("Splitter2 left 10") << false << -10 << 253;
+    QTest::newRow("Splitter2 far left") << false << -2000 << 1255;
+    QTest::newRow("Splitter2 right to 30") << false << 213 << 0;
+}
+
+void LayoutTest::SplittersStopAtTheWindowsLimitsAndSnap() {
+    QFETCH(bool, bottom);
+    QFETCH(int, displacement);
+    QFETCH(int, extent);
+    ShownForm f;
+    QWidget* splitter = bottom ? static_cast<QWidget*>(f.form.Splitter1) : f.form.Splitter2;
+    QWidget* pane = bottom ? static_cast<QWidget*>(f.form.SynEditMessage) : f.form.SynEditAssembly;
+    const QPoint d = bottom ? QPoint(0, displacement) : QPoint(displacement, 0);
+    PointerDrag drag(splitter);
+    drag.MoveBy(d.x(), d.y());
+    drag.ReleaseAt(d.x(), d.y());
+    // The pane stays against the window's edge, the splitter against the pane, and the main
+    // area takes what is left.
+    if (bottom) {
+        QCOMPARE(pane->geometry(), QRect(0, 1037 - extent, 1291, extent));
+        QCOMPARE(splitter->geometry(), QRect(0, 1037 - extent - 5, 1291, 5));
+        QCOMPARE(f.form.Panel2->height(), 1037 - 41 - 5 - extent);
+    } else {
+        QCOMPARE(pane->geometry(), QRect(1291 - extent, 41, extent, 867));
+        QCOMPARE(splitter->geometry(), QRect(1291 - extent - 6, 41, 6, 867));
+        QCOMPARE(f.form.Panel2->width(), 1291 - 6 - extent);
+    }
+}
+
+void LayoutTest::Splitter1ResizesLiveAndSplitter2OnRelease() {
+    ShownForm f;
+    {
+        PointerDrag drag(f.form.Splitter1);
+        drag.MoveBy(0, -100);
+        QCOMPARE(f.form.SynEditMessage->height(), 224);
+        QCOMPARE(f.InWindow(f.form.StatusBar1), QRect(1, 788, 1040, 19));
+        drag.ReleaseAt(0, -100);
+    }
+    PointerDrag drag(f.form.Splitter2);
+    drag.MoveBy(-50, 0);
+    QCOMPARE(f.form.SynEditAssembly->width(), 243);
+    QVERIFY(f.form.Splitter2->PatternBar() && f.form.Splitter2->PatternBar()->isVisible());
+    QCOMPARE(f.form.Splitter2->PatternBar()->geometry(), QRect(992, 41, 6, 767));
+    drag.ReleaseAt(-50, 0);
+    QCOMPARE(f.form.SynEditAssembly->geometry(), QRect(998, 41, 293, 767));
+
+    // The panes keep what the splitters gave them when the window changes size.
+    f.form.resize(1391, 1087);
+    QCOMPARE(f.form.SynEditMessage->geometry(), QRect(0, 863, 1391, 224));
+    QCOMPARE(f.form.SynEditAssembly->geometry(), QRect(1098, 41, 293, 817));
+}
+
+// Esc reaches the focused button, not the splitter; the drag must end all the same.
+void LayoutTest::EscapeEndsADragStartedInTheWindow() {
+    ShownForm f;
+    {
+        PointerDrag drag(f.form.Splitter2);
+        drag.MoveBy(-50, 0);
+        QTest::keyClick(f.Focused(), Qt::Key_Escape);
+        QVERIFY(!f.form.Splitter2->IsDragging());
+        drag.ReleaseAt(-50, 0);
+    }
+    QCOMPARE(f.form.SynEditAssembly->width(), 243);
+
+    PointerDrag drag(f.form.Splitter1);
+    drag.MoveBy(0, -60);
+    QTest::keyClick(f.Focused(), Qt::Key_Escape);
+    drag.MoveBy(0, -200);
+    drag.ReleaseAt(0, -200);
+    QCOMPARE(f.form.SynEditMessage->height(), 184);
+    QVERIFY(f.form.Clicks.isEmpty());
+}
+
+QTEST_MAIN(LayoutTest)
+#include "layout_test.moc"
