@@ -82,7 +82,8 @@ void TSynEdit::paintEvent(QPaintEvent* event) {
     paintGutter(painter, rows);
 
     painter.setFont(textFont());
-    painter.setClipRect(QRect(textLeft(), 0, viewport()->width(), viewport()->height()) & rows);
+    // From the gutter's edge: the caret before column 1 reaches into the gap before the text.
+    painter.setClipRect(QRect(gutterWidth_, 0, viewport()->width(), viewport()->height()) & rows);
     int firstRow = rows.top() / lineHeight_;
     int lastRow = rows.bottom() / lineHeight_;
     for (int row = firstRow; row <= lastRow; ++row) {
