@@ -2,9 +2,13 @@
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
 #include "tests/support/test_system.h"
 
-#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -29,9 +33,16 @@ struct Expected {
 Expected RunPmars(const ScratchFolder& scratch, const std::string& source) {
     const std::string out = scratch.File("expected.out");
     const std::string err = scratch.File("expected.err");
-    const std::string command =
-        "'" + Pmars() + "' -r 0 '" + source + "' > '" + out + "' 2> '" + err + "'";
-    EXPECT_NE(std::system(command.c_str()), -1);
+    std::string pmars = Pmars(), runs = "-r", none = "0", file = source;
+    char* const argv[] = {pmars.data(), runs.data(), none.data(), file.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = -1;
+    EXPECT_EQ(posix_spawn(&child, argv[0], &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    waitpid(child, nullptr, 0);
     return {ReadBytes(out), ReadBytes(err)};
 }
 
