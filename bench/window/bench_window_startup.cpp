@@ -1,0 +1,144 @@
+// Start-up to the first painted main window against a bare QWidget of the same size, in one
+// run: each sample is a fresh process of this program, timed from its start until it reports
+// its window's first paint. Samples of the two alternate; medians and their ratio are printed,
+// for the whole start, for the part after main() began, and for the processor time the process
+// used up to the paint, which a busy machine does not inflate.
+#include "window/UnitMain.h"
+#include "window/initial_show.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Samples = 41;
+const char* const BareArgument = "--bare-window";
+const char* const FormArgument = "--main-window";
+
+// Reports the time since main() at the end of the window's first repaint, then ends the
+// process at once: only the start is measured.
+class FirstPaintReporter : public QObject {
+public:
+    FirstPaintReporter(QWidget* window, const QElapsedTimer& sinceMain) : sinceMain_(sinceMain) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !reported_) {
+            reported_ = true;
+            // Queued, so it runs once the whole window has been painted and flushed.
+            QMetaObject::invokeMethod(
+                qApp,
+                [this] {
+                    const double cpuMs =
+                        1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+                    std::printf("painted %lld %.3f\n",
+                                static_cast<long long>(sinceMain_.nsecsElapsed()), cpuMs);
+                    std::fflush(stdout);
+                    std::_Exit(0);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    const QElapsedTimer& sinceMain_;
+    bool reported_ = false;
+};
+
+int RunWindow(bool mainWindow, int argc, char* argv[], const QElapsedTimer& sinceMain) {
+    QApplication application(argc, argv);
+    std::unique_ptr<QWidget> window;
+    if (mainWindow) {
+        window = std::make_unique<TFormMain>();
+    } else {
+        window = std::make_unique<QWidget>();
+        window->resize(1291, 1037);
+    }
+    FirstPaintReporter reporter(window.get(), sinceMain);
+    if (mainWindow)
+        ShowMainWindow(*window, InitialShow::Normal);
+    else
+        window->show();
+    return application.exec();
+}
+
+struct Sample {
+    double wholeMs;  // from starting the process to the report
+    double inMainMs; // from main() to the report
+    double cpuMs;    // processor time of the process up to the report
+};
+
+Sample Measure(const QString& program, const char* argument) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer clock;
+    clock.start();
+    child.start(program, {QString::fromLatin1(argument)});
+    QByteArray output;
+    while (!output.contains('\n') && child.waitForReadyRead(30000))
+        output += child.readAllStandardOutput();
+    const double wholeMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    child.waitForFinished(30000);
+    long long inMainNs = 0;
+    double cpuMs = 0;
+    if (std::sscanf(output.constData(), "painted %lld %lf", &inMainNs, &cpuMs) != 2) {
+        std::fprintf(stderr, "the window (%s) reported no paint\n", argument);
+        std::exit(1);
+    }
+    return {wholeMs, static_cast<double>(inMainNs) / 1e6, cpuMs};
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    if (argc > 1 && std::strcmp(argv[1], FormArgument) == 0)
+        return RunWindow(true, argc, argv, sinceMain);
+    if (argc > 1 && std::strcmp(argv[1], BareArgument) == 0)
+        return RunWindow(false, argc, argv, sinceMain);
+
+    QCoreApplication application(argc, argv);
+    const QString self = QCoreApplication::applicationFilePath();
+    Measure(self, BareArgument); // the first start fills the caches for both
+    Measure(self, FormArgument);
+    std::vector<double> bareWhole, bareInMain, bareCpu, formWhole, formInMain, formCpu;
+    for (int i = 0; i < Samples; ++i) {
+        // Alternating which goes first keeps a drift of the machine out of the ratio.
+        const bool bareFirst = i % 2 == 0;
+        for (int k = 0; k < 2; ++k) {
+            const bool bare = (k == 0) == bareFirst;
+            const Sample s = Measure(self, bare ? BareArgument : FormArgument);
+            (bare ? bareWhole : formWhole).push_back(s.wholeMs);
+            (bare ? bareInMain : formInMain).push_back(s.inMainMs);
+            (bare ? bareCpu : formCpu).push_back(s.cpuMs);
+        }
+    }
+    const double bw = Median(bareWhole), fw = Median(formWhole);
+    const double bm = Median(bareInMain), fm = Median(formInMain);
+    const double bc = Median(bareCpu), fc = Median(formCpu);
+    std::printf("start-up to the first painted window, medians of %d starts each\n", Samples);
+    std::printf("%-28s %12s %12s %8s\n", "", "bare QWidget", "TFormMain", "ratio");
+    std::printf("%-28s %9.1f ms %9.1f ms %7.2fx\n", "process start to paint", bw, fw, fw / bw);
+    std::printf("%-28s %9.1f ms %9.1f ms %7.2fx\n", "main() to paint", bm, fm, fm / bm);
+    std::printf("%-28s %9.1f ms %9.1f ms %7.2fx\n", "processor time to paint", bc, fc, fc / bc);
+    return 0;
+}
