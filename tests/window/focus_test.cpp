@@ -158,6 +158,7 @@ void FocusTest::CaptionsCarryNoAccelerator() {
     int clicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
     window.show();
+    window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(button->text(), QStringLiteral("R&&D"));
     QTest::keyClick(&window, Qt::Key_D, Qt::AltModifier);

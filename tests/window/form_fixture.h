@@ -2,6 +2,7 @@
 #pragma once
 
 #include "window/UnitMain.h"
+#include "window/initial_show.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -32,8 +33,9 @@ private:
 struct ShownForm {
     RecordingFormMain form;
 
+    // Shown the way the program shows it at start.
     ShownForm() {
-        form.show();
+        ShowMainWindow(form, InitialShow::Normal);
         if (!QTest::qWaitForWindowActive(&form))
             qFatal("the main window did not become active");
     }
