@@ -1,0 +1,537 @@
+// Tests of the text-file dialogs, driven through the real dialog while it is shown.
+#include "platform/widgets/text_file_dialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using Script = std::function<void(QFileDialog&)>;
+
+// Runs a script against the real modal dialog once it is up. A script that leaves the dialog
+// open gets it cancelled, so that a failing test ends instead of waiting.
+template <class Dialog> class Driven : public Dialog {
+public:
+    Driven(QWidget* parent, Script script) : Dialog(parent), script_(std::move(script)) {}
+    bool leftOpen = false;
+
+protected:
+    bool Run(QFileDialog& dialog) override {
+        QTimer::singleShot(0, &dialog, [this, &dialog] {
+            if (QTest::qWaitForWindowExposed(&dialog)) {
+                script_(dialog);
+            }
+            if (dialog.isVisible()) {
+                leftOpen = true;
+                dialog.reject();
+            }
+        });
+        return Dialog::Run(dialog);
+    }
+
+private:
+    Script script_;
+};
+
+std::unique_ptr<TTextFileDialog> MakeDialog(const QString& kind, QWidget* parent, Script script) {
+    if (kind == "open") {
+        return std::make_unique<Driven<TOpenTextFileDialog>>(parent, std::move(script));
+    }
+    return std::make_unique<Driven<TSaveTextFileDialog>>(parent, std::move(script));
+}
+
+bool LeftOpen(const TTextFileDialog& dialog) {
+    if (auto* open = dynamic_cast<const Driven<TOpenTextFileDialog>*>(&dialog)) {
+        return open->leftOpen;
+    }
+    return dynamic_cast<const Driven<TSaveTextFileDialog>&>(dialog).leftOpen;
+}
+
+// The dialog's parts, as the user finds them.
+QComboBox* TypeList(QFileDialog& dialog) {
+    return dialog.findChild<QComboBox*>("fileTypeCombo");
+}
+QLabel* TypeLabel(QFileDialog& dialog) {
+    return dialog.findChild<QLabel*>("fileTypeLabel");
+}
+QComboBox* EncodingList(QFileDialog& dialog) {
+    return dialog.findChild<QComboBox*>("encodingCombo");
+}
+QLabel* EncodingLabel(QFileDialog& dialog) {
+    return dialog.findChild<QLabel*>("encodingLabel");
+}
+QLineEdit* NameField(QFileDialog& dialog) {
+    return dialog.findChild<QLineEdit*>("fileNameEdit");
+}
+
+QStringList Entries(const QComboBox* list) {
+    QStringList entries;
+    for (int i = 0; list && i < list->count(); ++i) {
+        entries.append(list->itemText(i));
+    }
+    return entries;
+}
+
+// Moves a drop-down list to an entry with the keyboard, as a user would.
+void PickEntry(QComboBox* list, int index) {
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) {
+        QTest::keyClick(list, Qt::Key_Down);
+    }
+}
+
+void TypeName(QFileDialog& dialog, const QString& name) {
+    QLineEdit* field = NameField(dialog);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, name);
+}
+
+// The "Open" or "Save" button.
+void Confirm(QFileDialog& dialog) {
+    auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+    for (QAbstractButton* button : buttons->buttons()) {
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+            button->click();
+            return;
+        }
+    }
+}
+
+// Answers every question box that comes up while it lives with the given button, and keeps
+// what the boxes asked.
+class QuestionAnswerer : public QObject {
+public:
+    explicit QuestionAnswerer(QMessageBox::StandardButton answer) : answer_(answer) {
+        connect(&poll_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isVisible() && box->button(answer_)) {
+                asked.append(box->text());
+                box->button(answer_)->click();
+            }
+        });
+        poll_.start(10);
+    }
+    void SetAnswer(QMessageBox::StandardButton answer) { answer_ = answer; }
+    QStringList asked;
+
+private:
+    QMessageBox::StandardButton answer_;
+    QTimer poll_;
+};
+
+// The names the dialog lists in its current folder, once its model has read them.
+QStringList ListedNames(QFileDialog& dialog, int expectedCount) {
+    auto* view = dialog.findChild<QListView*>("listView");
+    auto names = [view] {
+        QStringList listed;
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < view->model()->rowCount(root); ++row) {
+            listed.append(view->model()->index(row, 0, root).data().toString());
+        }
+        listed.sort();
+        return listed;
+    };
+    // A count that never comes shows in the comparison of the names.
+    (void)QTest::qWaitFor([&] { return names().size() == expectedCount; }, 2000);
+    return names();
+}
+
+} // namespace
+
+class TextFileDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void PositionIsCentredAcrossAndAThirdDown_data();
+    void PositionIsCentredAcrossAndAThirdDown();
+    void OpensModalPlacedAndTitledByThePlatform_data();
+    void OpensModalPlacedAndTitledByThePlatform();
+    void ConfirmTakesThePathTheFileTypeAndTheEncoding_data();
+    void ConfirmTakesThePathTheFileTypeAndTheEncoding();
+    void ClosingWithoutConfirmKeepsNameAndTypeButTakesTheEncoding_data();
+    void ClosingWithoutConfirmKeepsNameAndTypeButTakesTheEncoding();
+    void NameIsTakenAsTyped_data();
+    void NameIsTakenAsTyped();
+    void FileTypesListTheirFiles_data();
+    void FileTypesListTheirFiles();
+    void OnlySaveAsksBeforeReplacingAFile_data();
+    void OnlySaveAsksBeforeReplacingAFile();
+    void SaveStaysOpenWhenReplacingIsDeclined();
+    void EncodingRowSitsUnderTheFileTypeRowAsWide();
+
+private:
+    QString InFolder(const QString& name) const { return folder_->path() + "/" + name; }
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<QWidget> window_;
+};
+
+void TextFileDialogTest::initTestCase() {
+    // Qt's dialog keeps its history among the user's settings; keep the tests out of them.
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+// A folder with a Redcode file, a text file and a name without a dot, and an active window
+// that owns the dialogs.
+void TextFileDialogTest::init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    for (const char* name : {"a.red", "b.txt", "Makefile"}) {
+        QFile file(InFolder(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    window_ = std::make_unique<QWidget>();
+    window_->resize(400, 300);
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QVERIFY(QTest::qWaitFor([this] { return window_->isActiveWindow(); }));
+}
+
+void TextFileDialogTest::cleanup() {
+    window_.reset();
+    folder_.reset();
+}
+
+void TextFileDialogTest::PositionIsCentredAcrossAndAThirdDown_data() {
+    QTest::addColumn<QRect>("monitor");
+    QTest::addColumn<QSize>("dialog");
+    QTest::addColumn<QPoint>("position");
+    QTest::newRow("even room") << QRect(0, 0, 1920, 1080) << QSize(620, 450) << QPoint(650, 210);
+    QTest::newRow("odd room truncates")
+        << QRect(0, 0, 1280, 1024) << QSize(631, 450) << QPoint(324, 191);
+    QTest::newRow("monitor left of and above the primary")
+        << QRect(-1280, -200, 1280, 1024) << QSize(620, 450) << QPoint(-950, -9);
+    QTest::newRow("exactly the monitor's size")
+        << QRect(1920, 0, 800, 600) << QSize(800, 600) << QPoint(1920, 0);
+    // (-5)/2 is -2 and (-7)/3 is -2: toward zero, not down to -3.
+    QTest::newRow("larger than the monitor")
+        << QRect(0, 0, 800, 600) << QSize(805, 607) << QPoint(-2, -2);
+    QTest::newRow("larger, on a second monitor")
+        << QRect(1920, 100, 800, 600) << QSize(1000, 1000) << QPoint(1820, -33);
+}
+
+void TextFileDialogTest::PositionIsCentredAcrossAndAThirdDown() {
+    QFETCH(QRect, monitor);
+    QFETCH(QSize, dialog);
+    QFETCH(QPoint, position);
+    QCOMPARE(DialogPosition(monitor, dialog), position);
+}
+
+void TextFileDialogTest::OpensModalPlacedAndTitledByThePlatform_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("open") << "open"
+                          << "Open";
+    QTest::newRow("save") << "save"
+                          << "Save As";
+}
+
+void TextFileDialogTest::OpensModalPlacedAndTitledByThePlatform() {
+    QFETCH(QString, kind);
+    QFETCH(QString, title);
+    QString shownTitle;
+    QPoint placed, expected;
+    bool modal = false, ownedByWindow = false, sizeGrip = false, blocksWindow = false;
+    auto dialog = MakeDialog(kind, window_.get(), [&](QFileDialog& shown) {
+        shownTitle = shown.windowTitle();
+        placed = shown.frameGeometry().topLeft();
+        expected = DialogPosition(window_->screen()->geometry(), shown.frameGeometry().size());
+        modal = shown.isModal() && shown.windowModality() == Qt::ApplicationModal;
+        ownedByWindow = shown.parentWidget() == window_.get();
+        sizeGrip = shown.isSizeGripEnabled();
+        blocksWindow = QApplication::activeModalWidget() == &shown;
+        shown.reject();
+    });
+    QVERIFY(!dialog->Execute());
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(placed, expected);
+    QVERIFY(modal);
+    QVERIFY(blocksWindow);
+    QVERIFY(ownedByWindow);
+    QVERIFY(sizeGrip);
+}
+
+void TextFileDialogTest::ConfirmTakesThePathTheFileTypeAndTheEncoding_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("open") << "open";
+    QTest::newRow("save") << "save";
+}
+
+// A confirmation keeps the full path, the file type and the encoding, and the next showing of
+// the same dialog starts on all three.
+void TextFileDialogTest::ConfirmTakesThePathTheFileTypeAndTheEncoding() {
+    QFETCH(QString, kind);
+    struct Start {
+        QString name, folder;
+        QStringList types, encodings;
+        int type = -1, encoding = -1;
+    };
+    auto readStart = [](QFileDialog& shown) {
+        return Start{NameField(shown)->text(),        shown.directory().absolutePath(),
+                     Entries(TypeList(shown)),        Entries(EncodingList(shown)),
+                     TypeList(shown)->currentIndex(), EncodingList(shown)->currentIndex()};
+    };
+
+    Start first;
+    auto dialog = MakeDialog(kind, window_.get(), [&](QFileDialog& shown) {
+        first = readStart(shown);
+        PickEntry(TypeList(shown), 1);
+        PickEntry(EncodingList(shown), 4);
+        TypeName(shown, "c.red");
+        Confirm(shown);
+    });
+    dialog->FileName = InFolder("a.red");
+    QVERIFY(dialog->Execute());
+    QCOMPARE(first.name, "a.red");
+    QCOMPARE(first.folder, folder_->path());
+    QCOMPARE(first.types,
+             QStringList({"All files (*.*)", "Redcode files (*.red)", "Text files (*.txt)"}));
+    QCOMPARE(first.type, 0);
+    QCOMPARE(first.encodings, kTextFileEncodings);
+    QCOMPARE(first.encoding, 0);
+    QCOMPARE(dialog->FileName, InFolder("c.red"));
+    QCOMPARE(dialog->FilterIndex, 2);
+    QCOMPARE(dialog->EncodingIndex, 4);
+
+    Start second;
+    auto again = MakeDialog(kind, window_.get(), [&](QFileDialog& shown) {
+        second = readStart(shown);
+        shown.reject();
+    });
+    again->FileName = dialog->FileName;
+    again->FilterIndex = dialog->FilterIndex;
+    again->EncodingIndex = dialog->EncodingIndex;
+    QVERIFY(!again->Execute());
+    QCOMPARE(second.name, "c.red");
+    QCOMPARE(second.type, 1);
+    QCOMPARE(second.encoding, 4);
+}
+
+void TextFileDialogTest::ClosingWithoutConfirmKeepsNameAndTypeButTakesTheEncoding_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("open, Cancel") << "open"
+                                  << "cancel";
+    QTest::newRow("save, Cancel") << "save"
+                                  << "cancel";
+    QTest::newRow("open, Esc") << "open"
+                               << "escape";
+    QTest::newRow("save, window closed") << "save"
+                                         << "close";
+}
+
+void TextFileDialogTest::ClosingWithoutConfirmKeepsNameAndTypeButTakesTheEncoding() {
+    QFETCH(QString, kind);
+    QFETCH(QString, closing);
+    auto dialog = MakeDialog(kind, window_.get(), [&](QFileDialog& shown) {
+        PickEntry(TypeList(shown), 0);
+        PickEntry(EncodingList(shown), 5);
+        TypeName(shown, "other.red");
+        if (closing == "cancel") {
+            shown.findChild<QDialogButtonBox*>("buttonBox")
+                ->button(QDialogButtonBox::Cancel)
+                ->click();
+        } else if (closing == "escape") {
+            QTest::keyClick(EncodingList(shown), Qt::Key_Escape);
+        } else {
+            shown.close();
+        }
+    });
+    dialog->FileName = InFolder("b.txt");
+    dialog->FilterIndex = 3;
+    dialog->EncodingIndex = 1;
+    QVERIFY(!dialog->Execute());
+    QVERIFY(!LeftOpen(*dialog));
+    QCOMPARE(dialog->FileName, InFolder("b.txt"));
+    QCOMPARE(dialog->FilterIndex, 3);
+    QCOMPARE(dialog->EncodingIndex, 5);
+}
+
+// No extension is added or swapped, whatever file type is picked before or after typing.
+void TextFileDialogTest::NameIsTakenAsTyped_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("startType");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("pickedType");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("open, Redcode files, no extension")
+        << "open" << 2 << "warrior" << 1 << "warrior";
+    QTest::newRow("save, Redcode files, no extension")
+        << "save" << 2 << "warrior" << 1 << "warrior";
+    QTest::newRow("save, text files picked after typing .red")
+        << "save" << 2 << "x.red" << 2 << "x.red";
+    QTest::newRow("save, all files picked after typing .red")
+        << "save" << 3 << "x.red" << 0 << "x.red";
+    QTest::newRow("save, Redcode files picked again after typing .txt")
+        << "save" << 2 << "y.txt" << 1 << "y.txt";
+    QTest::newRow("save, a subfolder path") << "save" << 1 << "sub/z" << 1 << "sub/z";
+}
+
+void TextFileDialogTest::NameIsTakenAsTyped() {
+    QFETCH(QString, kind);
+    QFETCH(int, startType);
+    QFETCH(QString, typed);
+    QFETCH(int, pickedType);
+    QFETCH(QString, chosen);
+    QVERIFY(QDir(folder_->path()).mkdir("sub"));
+    QString shownName;
+    auto dialog = MakeDialog(kind, window_.get(), [&](QFileDialog& shown) {
+        TypeName(shown, typed);
+        PickEntry(TypeList(shown), pickedType);
+        shownName = NameField(shown)->text();
+        Confirm(shown);
+    });
+    dialog->FileName = InFolder("a.red");
+    dialog->FilterIndex = startType;
+    QVERIFY(dialog->Execute());
+    QCOMPARE(shownName, typed);
+    QCOMPARE(dialog->FileName, InFolder(chosen));
+    QCOMPARE(dialog->FilterIndex, pickedType + 1);
+}
+
+// "*.*" stands for every file, names without a dot included.
+void TextFileDialogTest::FileTypesListTheirFiles_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("All files") << 0 << QStringList({"Makefile", "a.red", "b.txt"});
+    QTest::newRow("Redcode files") << 1 << QStringList({"a.red"});
+    QTest::newRow("Text files") << 2 << QStringList({"b.txt"});
+}
+
+void TextFileDialogTest::FileTypesListTheirFiles() {
+    QFETCH(int, type);
+    QFETCH(QStringList, listed);
+    QStringList names;
+    auto dialog = MakeDialog("open", window_.get(), [&](QFileDialog& shown) {
+        names = ListedNames(shown, static_cast<int>(listed.size()));
+        shown.reject();
+    });
+    // A name that is not there: the file in the name field is listed whatever the type.
+    dialog->FileName = InFolder("new.red");
+    dialog->FilterIndex = type + 1;
+    QVERIFY(!dialog->Execute());
+    QCOMPARE(names, listed);
+}
+
+// The name a failed load left behind is offered and taken without a question; only the save
+// dialog asks about a file that exists.
+void TextFileDialogTest::OnlySaveAsksBeforeReplacingAFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("open, existing") << "open"
+                                    << "a.red" << false;
+    QTest::newRow("open, missing") << "open"
+                                   << "missing.red" << false;
+    QTest::newRow("save, existing") << "save"
+                                    << "a.red" << true;
+    QTest::newRow("save, missing") << "save"
+                                   << "missing.red" << false;
+}
+
+void TextFileDialogTest::OnlySaveAsksBeforeReplacingAFile() {
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(bool, asks);
+    QuestionAnswerer answerer(QMessageBox::Yes);
+    QString offered;
+    auto dialog = MakeDialog(kind, window_.get(), [&](QFileDialog& shown) {
+        offered = NameField(shown)->text();
+        Confirm(shown);
+    });
+    dialog->FileName = InFolder(name);
+    QVERIFY(dialog->Execute());
+    QCOMPARE(offered, name);
+    QCOMPARE(dialog->FileName, InFolder(name));
+    QCOMPARE(answerer.asked.size(), asks ? 1 : 0);
+    if (asks) {
+        QVERIFY(answerer.asked.first().contains(name));
+    }
+}
+
+void TextFileDialogTest::SaveStaysOpenWhenReplacingIsDeclined() {
+    QuestionAnswerer answerer(QMessageBox::No);
+    bool openAfterNo = false;
+    auto dialog = MakeDialog("save", window_.get(), [&](QFileDialog& shown) {
+        Confirm(shown);
+        openAfterNo = shown.isVisible();
+        answerer.SetAnswer(QMessageBox::Yes);
+        // As on a desktop, the dialog is active again once the question has gone.
+        shown.activateWindow();
+        if (!QTest::qWaitFor([&] { return shown.isActiveWindow(); })) {
+            return;
+        }
+        TypeName(shown, "b.txt");
+        Confirm(shown);
+    });
+    dialog->FileName = InFolder("a.red");
+    QVERIFY(dialog->Execute());
+    QVERIFY(openAfterNo);
+    QCOMPARE(answerer.asked.size(), 2);
+    QVERIFY(answerer.asked[0].contains("a.red"));
+    QVERIFY(answerer.asked[1].contains("b.txt"));
+    QCOMPARE(dialog->FileName, InFolder("b.txt"));
+}
+
+void TextFileDialogTest::EncodingRowSitsUnderTheFileTypeRowAsWide() {
+    struct Row {
+        QRect typeLabel, typeList, label, list;
+    };
+    QList<Row> rows;
+    QString labelText;
+    bool editable = true;
+    auto dialog = MakeDialog("open", window_.get(), [&](QFileDialog& shown) {
+        auto read = [&] {
+            rows.append({TypeLabel(shown)->geometry(), TypeList(shown)->geometry(),
+                         EncodingLabel(shown)->geometry(), EncodingList(shown)->geometry()});
+        };
+        labelText = EncodingLabel(shown)->text();
+        editable = EncodingList(shown)->isEditable();
+        read();
+        shown.resize(shown.width() + 240, shown.height() + 120);
+        QApplication::processEvents();
+        read();
+        shown.resize(shown.minimumSizeHint());
+        QApplication::processEvents();
+        read();
+        shown.reject();
+    });
+    QVERIFY(!dialog->Execute());
+    QCOMPARE(labelText, "Encoding:");
+    QVERIFY(!editable);
+    QCOMPARE(rows.size(), 3);
+    for (const Row& row : rows) {
+        QCOMPARE(row.label.left(), row.typeLabel.left());
+        QVERIFY(row.label.top() > row.typeLabel.bottom());
+        QCOMPARE(row.list.left(), row.typeList.left());
+        QCOMPARE(row.list.width(), row.typeList.width());
+        QVERIFY(row.list.top() > row.typeList.bottom());
+    }
+    QCOMPARE(rows[1].list.width(), rows[0].list.width() + 240);
+    QVERIFY(rows[2].list.width() < rows[0].list.width());
+}
+
+QTEST_MAIN(TextFileDialogTest)
+#include "text_file_dialog_test.moc"
