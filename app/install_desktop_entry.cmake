@@ -1,0 +1,12 @@
+# Writes the desktop entry at install time, so that it names the program where it was installed.
+foreach(dir IN ITEMS BINDIR DATADIR)
+    if(IS_ABSOLUTE "${REDCODE_${dir}}")
+        set(full_${dir} "${REDCODE_${dir}}")
+    else()
+        set(full_${dir} "${CMAKE_INSTALL_PREFIX}/${REDCODE_${dir}}")
+    endif()
+endforeach()
+set(CMAKE_INSTALL_FULL_BINDIR "${full_BINDIR}")
+set(entry "$ENV{DESTDIR}${full_DATADIR}/applications/tarnwicks-redcode-editor.desktop")
+message(STATUS "Installing: ${entry}")
+configure_file("${REDCODE_DESKTOP_TEMPLATE}" "${entry}" @ONLY)
