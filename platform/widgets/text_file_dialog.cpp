@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 
 namespace {
@@ -135,10 +136,17 @@ bool TTextFileDialog::Execute() {
         // Start in the named file's folder with its name in the field; a bare name starts
         // wherever the dialog would start anyway.
         const QFileInfo start(FileName);
-        if (FileName.contains(u'/')) {
+        auto* nameField = dialog.findChild<QLineEdit*>("fileNameEdit");
+        if (start.fileName() == FileName) {
+            dialog.selectFile(FileName);
+        } else if (QFileInfo(start.absolutePath()).isDir() || !nameField) {
             dialog.setDirectory(start.absolutePath());
+            dialog.selectFile(start.fileName());
+        } else {
+            // The folder is gone: the dialog would show another one and join the name to it,
+            // so the whole path stays in the field and confirming keeps it.
+            nameField->setText(start.absoluteFilePath());
         }
-        dialog.selectFile(start.fileName());
     }
 
     QComboBox* encodingList = nullptr;
@@ -146,7 +154,9 @@ bool TTextFileDialog::Execute() {
         encodingList = AddEncodingRow(dialog, Encodings, EncodingIndex);
     }
 
-    dialog.adjustSize();
+    // The size it opens with is fixed here, so that showing it moves nothing: Qt's own size,
+    // grown where the added row needs more.
+    dialog.resize(dialog.size().expandedTo(dialog.sizeHint()));
     if (Options.testFlag(ofEnableSizing)) {
         dialog.setSizeGripEnabled(true);
     } else {
@@ -166,8 +176,17 @@ bool TTextFileDialog::Execute() {
     qsizetype confirmedType = -1;
     QObject::connect(&dialog, &QFileDialog::filesSelected, &dialog, [&](const QStringList& files) {
         confirmedName = files.value(0);
-        confirmedType =
-            typeList ? typeList->currentIndex() : nameFilters.indexOf(dialog.selectedNameFilter());
+        if (typeList) {
+            confirmedType = typeList->currentIndex();
+        } else {
+            // Qt names the selected entry by the text it shows, which is the label.
+            const QString selected = dialog.selectedNameFilter();
+            for (qsizetype i = 0; i < entries.size() && confirmedType < 0; ++i) {
+                if (entries[i].Label == selected || nameFilters[i] == selected) {
+                    confirmedType = i;
+                }
+            }
+        }
     });
 
     const bool accepted = Run(dialog);

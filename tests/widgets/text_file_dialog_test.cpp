@@ -440,30 +440,40 @@ void TextFileDialogTest::FileTypesListTheirFiles() {
 void TextFileDialogTest::OnlySaveAsksBeforeReplacingAFile_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("offered");
     QTest::addColumn<bool>("asks");
     QTest::newRow("open, existing") << "open"
+                                    << "a.red"
                                     << "a.red" << false;
     QTest::newRow("open, missing") << "open"
+                                   << "missing.red"
                                    << "missing.red" << false;
     QTest::newRow("save, existing") << "save"
+                                    << "a.red"
                                     << "a.red" << true;
     QTest::newRow("save, missing") << "save"
+                                   << "missing.red"
                                    << "missing.red" << false;
+    // The whole path is offered, so that the name is not moved into another folder.
+    QTest::newRow("save, missing folder") << "save"
+                                          << "gone/x.red"
+                                          << "<full path>" << false;
 }
 
 void TextFileDialogTest::OnlySaveAsksBeforeReplacingAFile() {
     QFETCH(QString, kind);
     QFETCH(QString, name);
+    QFETCH(QString, offered);
     QFETCH(bool, asks);
     QuestionAnswerer answerer(QMessageBox::Yes);
-    QString offered;
+    QString shownName;
     auto dialog = MakeDialog(kind, window_.get(), [&](QFileDialog& shown) {
-        offered = NameField(shown)->text();
+        shownName = NameField(shown)->text();
         Confirm(shown);
     });
     dialog->FileName = InFolder(name);
     QVERIFY(dialog->Execute());
-    QCOMPARE(offered, name);
+    QCOMPARE(shownName, offered == "<full path>" ? InFolder(name) : offered);
     QCOMPARE(dialog->FileName, InFolder(name));
     QCOMPARE(answerer.asked.size(), asks ? 1 : 0);
     if (asks) {
