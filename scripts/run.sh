@@ -8,5 +8,5 @@ scripts/build.sh
 # The compile script finds pmarsw95 by its bare name on PATH; Debian keeps pmars in /usr/games.
 export PATH="$PWD/tools:$PATH:/usr/games"
 
-echo "The editor window is not built yet: compiling a sample warrior through the compiler driver."
-exec build/bin/redcode-compile "${1:-/usr/share/doc/pmars/examples/validate.red}"
+# Needs a display; on a virtual one: xvfb-run -s '-screen 0 1600x1200x24' scripts/run.sh
+exec build/bin/TarnwicksRedcodeEditor
