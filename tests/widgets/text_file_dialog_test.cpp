@@ -294,8 +294,14 @@ void TextFileDialogTest::ConfirmTakesThePathTheFileTypeAndTheEncoding() {
                      TypeList(shown)->currentIndex(), EncodingList(shown)->currentIndex()};
     };
 
-    Start first;
+    Start first, second;
+    int showing = 0;
     auto dialog = MakeDialog(kind, window_.get(), [&](QFileDialog& shown) {
+        if (++showing == 2) {
+            second = readStart(shown);
+            shown.reject();
+            return;
+        }
         first = readStart(shown);
         PickEntry(TypeList(shown), 1);
         PickEntry(EncodingList(shown), 4);
@@ -315,16 +321,9 @@ void TextFileDialogTest::ConfirmTakesThePathTheFileTypeAndTheEncoding() {
     QCOMPARE(dialog->FilterIndex, 2);
     QCOMPARE(dialog->EncodingIndex, 4);
 
-    Start second;
-    auto again = MakeDialog(kind, window_.get(), [&](QFileDialog& shown) {
-        second = readStart(shown);
-        shown.reject();
-    });
-    again->FileName = dialog->FileName;
-    again->FilterIndex = dialog->FilterIndex;
-    again->EncodingIndex = dialog->EncodingIndex;
-    QVERIFY(!again->Execute());
+    QVERIFY(!dialog->Execute());
     QCOMPARE(second.name, "c.red");
+    QCOMPARE(second.folder, folder_->path());
     QCOMPARE(second.type, 1);
     QCOMPARE(second.encoding, 4);
 }
