@@ -1,15 +1,19 @@
 // UnitMain: the main window, TFormMain, with its controls, their settings and its handlers.
 #include "window/UnitMain.h"
 
+#include "platform/files/whole_files.h"
 #include "platform/widgets/dock_layout.h"
 #include "platform/widgets/error_guard.h"
+#include "platform/widgets/message_boxes.h"
 #include "platform/widgets/panel.h"
 #include "platform/widgets/splitter.h"
 #include "platform/widgets/status_bar.h"
+#include "platform/widgets/text_file_dialog.h"
 #include "window/application_title.h"
 #include "window/desktop_placement.h"
 #include "window/tbutton.h"
 
+#include <QFile>
 #include <QFont>
 #include <QScreen>
 #include <QWindow>
@@ -20,6 +24,22 @@ const char* const kCaption = "Tarnwick's Redcode Editor & External Compiler (PMA
                              "(version 0.01 created on 1 april 2010)";
 constexpr int kClientWidth = 1291;
 constexpr int kClientHeight = 1037;
+
+// Shown when Compile returns false; every line ends with CR LF, the last one too.
+const char* const kCompileFailedMessage =
+    "Some kind of problem occured, you'll have to figure it out for now...\r\n"
+    "Maybe PMARSW95.EXE missing ?\r\n"
+    "Maybe files in use ?\r\n"
+    "Good luck with figuring it out ! ;) :)...\r\n";
+
+// A dialog's file name as the bytes the file services take.
+std::string LocalPath(const QString& fileName) {
+    return QFile::encodeName(fileName).toStdString();
+}
+
+void SetPanel(TStatusBar& bar, int index, const char* label, std::int64_t value) {
+    bar.SetPanelText(index, QLatin1String(label) + QString::number(value));
+}
 
 // Tahoma, 11 pixels high; where it is missing, the nearest in width that a Linux desktop has.
 QFont WindowFont() {
@@ -115,6 +135,8 @@ void TFormMain::CreateControls() {
     StatusBar1->AddPanel(QStringLiteral("X: "), 100);
     StatusBar1->AddPanel(QStringLiteral("Offset:"), 130);
     StatusBar1->AddPanel(QString(), 50);
+    OpenTextFileDialog1 = std::make_unique<TOpenTextFileDialog>(this);
+    SaveTextFileDialog1 = std::make_unique<TSaveTextFileDialog>(this);
 
     QWidget::setTabOrder(ButtonCompile, ButtonLoad);
     QWidget::setTabOrder(ButtonLoad, ButtonSave);
@@ -206,16 +228,33 @@ void TFormMain::FormDestroy(QObject*) {
 
 // --- The commands: each arrives with its own change ---
 
+// The dialog keeps the chosen name even when the file then cannot be read, so that the next
+// Load and Save start from it.
 void TFormMain::ButtonLoadClick(QObject*) {
-    // Left empty here: the Load command fills it.
+    if (!OpenTextFileDialog1->Execute())
+        return;
+    SynEditMain->loadBytes(platform::ReadWholeFile(LocalPath(OpenTextFileDialog1->FileName)));
 }
 
+// Compiles the main pane's text as it stands; the result panes change only on success.
 void TFormMain::ButtonCompileClick(QObject*) {
-    // Left empty here: the Compile command fills it.
+    RedcodeCompiler->InputText = SynEditMain->text();
+    if (RedcodeCompiler->Compile()) {
+        SynEditAssembly->setText(RedcodeCompiler->OutputText);
+        SynEditMessage->setText(RedcodeCompiler->ErrorText);
+    } else {
+        ShowMessageBox(this, ApplicationTitle(), QString::fromLatin1(kCompileFailedMessage));
+    }
 }
 
+// The remembered name moves on only once the file has been written.
 void TFormMain::ButtonSaveClick(QObject*) {
-    // Left empty here: the Save command fills it.
+    SaveTextFileDialog1->FileName = OpenTextFileDialog1->FileName;
+    if (!SaveTextFileDialog1->Execute())
+        return;
+    platform::ReplaceWholeFile(LocalPath(SaveTextFileDialog1->FileName),
+                               SynEditMain->Core().savedBytes());
+    OpenTextFileDialog1->FileName = SaveTextFileDialog1->FileName;
 }
 
 // --- The caret readout: every event of the main pane refreshes it and does nothing else ---
@@ -253,5 +292,8 @@ void TFormMain::SynEditMainPaint(TSynEdit*, QPainter&) {
 }
 
 void TFormMain::UpdateStatusBar() {
-    // Left empty here: the caret readout fills it.
+    const auto& core = SynEditMain->Core();
+    SetPanel(*StatusBar1, 0, "Y: ", core.caret().line);
+    SetPanel(*StatusBar1, 1, "X: ", core.caret().ch);
+    SetPanel(*StatusBar1, 2, "Offset: ", core.offset());
 }

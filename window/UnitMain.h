@@ -15,6 +15,8 @@ class TButton;
 class TPanel;
 class TSplitter;
 class TStatusBar;
+class TOpenTextFileDialog;
+class TSaveTextFileDialog;
 
 // The tool panel with Load, Compile and Save along the top; the main pane with the status
 // bar under it in Panel2; the output pane on the right and the error pane at the bottom, each
@@ -34,14 +36,14 @@ public:
     TButton* ButtonCompile = nullptr;
     TSplitter* Splitter2 = nullptr;
     TButton* ButtonLoad = nullptr;
-    // OpenTextFileDialog1 comes with the Load and Save commands.
+    std::unique_ptr<TOpenTextFileDialog> OpenTextFileDialog1;
     TSynEdit* SynEditMessage = nullptr;
     TSynEdit* SynEditAssembly = nullptr;
     TPanel* Panel2 = nullptr;
     TSynEdit* SynEditMain = nullptr;
     TStatusBar* StatusBar1 = nullptr;
     TButton* ButtonSave = nullptr;
-    // SaveTextFileDialog1 comes with the Load and Save commands.
+    std::unique_ptr<TSaveTextFileDialog> SaveTextFileDialog1;
     std::unique_ptr<TRedcodeCompiler> RedcodeCompiler;
 
     // The handlers, in the order of declaration. The three commands are virtual so that a
