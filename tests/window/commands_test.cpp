@@ -1,0 +1,170 @@
+// The Compile, Load and Save commands and the caret readout, through the real window and dialogs.
+#include "platform/widgets/recording_message_box_presenter.h"
+#include "platform/widgets/status_bar.h"
+#include "platform/widgets/text_file_dialog.h"
+#include "tests/support/test_system.h"
+#include "window/UnitMain.h"
+#include "window/tbutton.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+using namespace testing_support;
+
+namespace {
+
+// Types `path` into the next file dialog that opens and confirms it, or cancels it when the
+// path is empty.
+void AnswerNextFileDialog(const std::string& path) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        poll->deleteLater();
+        poll->stop();
+        if (path.empty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QString::fromStdString(path));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    poll->start(10);
+}
+
+} // namespace
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TFormMain> form;
+    std::unique_ptr<ScratchFolder> folder;
+    RecordingMessageBoxPresenter boxes;
+    std::unique_ptr<ScopedMessageBoxPresenter> presenting;
+
+    void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    QString Panel(int index) { return form->StatusBar1->PanelText(index); }
+
+private slots:
+    // Qt's file dialog keeps its history in the user's settings; keep the tests out of them.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init() {
+        form = std::make_unique<TFormMain>();
+        folder = std::make_unique<ScratchFolder>("window commands");
+        form->RedcodeCompiler = std::make_unique<TRedcodeCompiler>(folder->WithSeparator());
+        boxes.Shown.clear();
+        presenting = std::make_unique<ScopedMessageBoxPresenter>(boxes);
+    }
+    void cleanup() {
+        presenting.reset();
+        form.reset();
+        folder.reset();
+    }
+
+    void compileReplacesBothResultPanes() {
+        ScratchFolder programs("fake pmarsw95");
+        PathOf path(programs.Path().string());
+        WriteScript(programs.File("pmarsw95"), "cat \"$1\" > \"$3\"; printf 'warning\\n' >&2");
+        form->SynEditMain->setText("start DAT 0\r\n\r\n");
+        form->SynEditAssembly->setText("typed by the user");
+        form->SynEditAssembly->Core().typeChar('x');
+
+        Click(form->ButtonCompile);
+        QCOMPARE(ReadBytes(form->RedcodeCompiler->InputFileName), std::string("start DAT 0\r\n"));
+        QCOMPARE(form->SynEditAssembly->text(), std::string("start DAT 0"));
+        QCOMPARE(form->SynEditMessage->text(), std::string("warning"));
+        QVERIFY(!form->SynEditAssembly->Core().canUndo());
+        QVERIFY(boxes.Shown.empty());
+    }
+
+    void aFileErrorLeavesBothResultPanesAndShowsTheErrorBox() {
+        const std::string locked = UnwritableFolder(*folder);
+        if (locked.empty())
+            QSKIP("no folder here refuses new files");
+        form->RedcodeCompiler = std::make_unique<TRedcodeCompiler>(locked);
+        form->SynEditAssembly->setText("old listing");
+        form->SynEditMessage->setText("old errors");
+
+        Click(form->ButtonCompile);
+        QCOMPARE(boxes.Shown.size(), std::size_t(1));
+        QCOMPARE(boxes.Shown[0].Icon, QMessageBox::Critical);
+        QVERIFY2(boxes.Shown[0].Text.startsWith(
+                     QStringLiteral("Cannot create file \"%1InputText.red\". ")
+                         .arg(QString::fromStdString(locked))),
+                 qPrintable(boxes.Shown[0].Text));
+        QVERIFY(boxes.Shown[0].Text.endsWith(QLatin1Char('.')));
+        QCOMPARE(form->SynEditAssembly->text(), std::string("old listing"));
+        QCOMPARE(form->SynEditMessage->text(), std::string("old errors"));
+    }
+
+    void theReadoutShowsLineCharacterAndOffset() {
+        form->show();
+        QTRY_COMPARE(Panel(0), QStringLiteral("Y: 1"));
+        QCOMPARE(Panel(1), QStringLiteral("X: 1"));
+        QCOMPARE(Panel(2), QStringLiteral("Offset: 1"));
+
+        form->SynEditMain->loadBytes("abc\nde\n\n\tx");
+        form->SynEditMain->Core().setCaret({4, 2});
+        form->UpdateStatusBar();
+        QCOMPARE(Panel(0), QStringLiteral("Y: 4"));
+        QCOMPARE(Panel(1), QStringLiteral("X: 2"));
+        QCOMPARE(Panel(2), QStringLiteral("Offset: 13"));
+        QCOMPARE(Panel(3), QString());
+    }
+
+    void loadThenSaveGivesBackTheSameBytesAndRemembersTheName() {
+        const std::string source = folder->File("a warrior.red");
+        const std::string copy = folder->File("copy");
+        WriteBytes(source, std::string("a\nb\tc \0d\n", 10));
+
+        AnswerNextFileDialog(source);
+        Click(form->ButtonLoad);
+        QCOMPARE(form->SynEditMain->Core().lineCount(), 3);
+
+        AnswerNextFileDialog(copy);
+        Click(form->ButtonSave);
+        QVERIFY(boxes.Shown.empty());
+        QCOMPARE(ReadBytes(copy), std::string("a\nb\tc \0d\n", 10));
+        QCOMPARE(form->OpenTextFileDialog1->FileName, QString::fromStdString(copy));
+    }
+
+    void aFileThatCannotBeOpenedLeavesTheEditorButKeepsItsName() {
+        form->SynEditMain->setText("kept");
+        const std::string missing = folder->File("missing.red");
+        AnswerNextFileDialog(missing);
+        Click(form->ButtonLoad);
+        QCOMPARE(boxes.Shown.size(), std::size_t(1));
+        QVERIFY(boxes.Shown[0].Text.startsWith(
+            QStringLiteral("Cannot open file \"%1\". ").arg(QString::fromStdString(missing))));
+        QCOMPARE(form->SynEditMain->text(), std::string("kept"));
+        QCOMPARE(form->OpenTextFileDialog1->FileName, QString::fromStdString(missing));
+    }
+
+    void aFailedOrCancelledSaveKeepsTheRememberedName() {
+        const std::string locked = UnwritableFolder(*folder);
+        if (locked.empty())
+            QSKIP("no folder here refuses new files");
+        form->OpenTextFileDialog1->FileName = QString::fromStdString(folder->File("earlier.red"));
+        form->SynEditMain->setText("text");
+
+        AnswerNextFileDialog(locked + "new.red");
+        Click(form->ButtonSave);
+        QCOMPARE(boxes.Shown.size(), std::size_t(1));
+        QVERIFY(boxes.Shown[0].Text.startsWith(QStringLiteral("Cannot create file")));
+
+        AnswerNextFileDialog("");
+        Click(form->ButtonSave);
+        QCOMPARE(form->OpenTextFileDialog1->FileName,
+                 QString::fromStdString(folder->File("earlier.red")));
+    }
+};
+
+QTEST_MAIN(CommandsTest)
+#include "commands_test.moc"
