@@ -6,7 +6,6 @@
 #include "window/UnitMain.h"
 #include "window/tbutton.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -17,26 +16,32 @@ using namespace testing_support;
 
 namespace {
 
-// Types `path` into the next file dialog that opens and confirms it, or cancels it when the
-// path is empty.
-void AnswerNextFileDialog(const std::string& path) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, path] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return;
-        poll->deleteLater();
-        poll->stop();
-        if (path.empty()) {
-            dialog->reject();
-            return;
-        }
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-            ->setText(QString::fromStdString(path));
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    poll->start(10);
-}
+// A dialog that answers itself once it is up: it types the next of its answers into the name
+// field and confirms, or cancels for an empty answer. A dialog still open after that is
+// cancelled, so that a failing test ends instead of waiting.
+template <class Dialog> class Answered : public Dialog {
+public:
+    explicit Answered(QWidget* parent) : Dialog(parent) {}
+    std::vector<std::string> answers;
+
+protected:
+    bool Run(QFileDialog& dialog) override {
+        QTimer::singleShot(0, &dialog, [this, &dialog] {
+            if (QTest::qWaitForWindowExposed(&dialog) && !answers.empty()) {
+                const std::string answer = answers.front();
+                answers.erase(answers.begin());
+                if (!answer.empty()) {
+                    dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                        ->setText(QString::fromStdString(answer));
+                    QMetaObject::invokeMethod(&dialog, "accept");
+                }
+            }
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        return Dialog::Run(dialog);
+    }
+};
 
 } // namespace
 
@@ -47,6 +52,9 @@ class CommandsTest : public QObject {
     std::unique_ptr<ScratchFolder> folder;
     RecordingMessageBoxPresenter boxes;
     std::unique_ptr<ScopedMessageBoxPresenter> presenting;
+
+    Answered<TOpenTextFileDialog>* openDialog = nullptr;
+    Answered<TSaveTextFileDialog>* saveDialog = nullptr;
 
     void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
     QString Panel(int index) { return form->StatusBar1->PanelText(index); }
@@ -59,6 +67,12 @@ private slots:
         form = std::make_unique<TFormMain>();
         folder = std::make_unique<ScratchFolder>("window commands");
         form->RedcodeCompiler = std::make_unique<TRedcodeCompiler>(folder->WithSeparator());
+        auto open = std::make_unique<Answered<TOpenTextFileDialog>>(form.get());
+        auto save = std::make_unique<Answered<TSaveTextFileDialog>>(form.get());
+        openDialog = open.get();
+        saveDialog = save.get();
+        form->OpenTextFileDialog1 = std::move(open);
+        form->SaveTextFileDialog1 = std::move(save);
         boxes.Shown.clear();
         presenting = std::make_unique<ScopedMessageBoxPresenter>(boxes);
     }
@@ -124,11 +138,11 @@ private slots:
         const std::string copy = folder->File("copy");
         WriteBytes(source, std::string("a\nb\tc \0d\n", 10));
 
-        AnswerNextFileDialog(source);
+        openDialog->answers = {source};
         Click(form->ButtonLoad);
         QCOMPARE(form->SynEditMain->Core().lineCount(), 3);
 
-        AnswerNextFileDialog(copy);
+        saveDialog->answers = {copy};
         Click(form->ButtonSave);
         QVERIFY(boxes.Shown.empty());
         QCOMPARE(ReadBytes(copy), std::string("a\nb\tc \0d\n", 10));
@@ -138,7 +152,7 @@ private slots:
     void aFileThatCannotBeOpenedLeavesTheEditorButKeepsItsName() {
         form->SynEditMain->setText("kept");
         const std::string missing = folder->File("missing.red");
-        AnswerNextFileDialog(missing);
+        openDialog->answers = {missing};
         Click(form->ButtonLoad);
         QCOMPARE(boxes.Shown.size(), std::size_t(1));
         QVERIFY(boxes.Shown[0].Text.startsWith(
@@ -154,12 +168,11 @@ private slots:
         form->OpenTextFileDialog1->FileName = QString::fromStdString(folder->File("earlier.red"));
         form->SynEditMain->setText("text");
 
-        AnswerNextFileDialog(locked + "new.red");
+        saveDialog->answers = {locked + "new.red", ""};
         Click(form->ButtonSave);
         QCOMPARE(boxes.Shown.size(), std::size_t(1));
         QVERIFY(boxes.Shown[0].Text.startsWith(QStringLiteral("Cannot create file")));
 
-        AnswerNextFileDialog("");
         Click(form->ButtonSave);
         QCOMPARE(form->OpenTextFileDialog1->FileName,
                  QString::fromStdString(folder->File("earlier.red")));
