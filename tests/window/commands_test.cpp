@@ -8,6 +8,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -42,6 +43,17 @@ protected:
         return Dialog::Run(dialog);
     }
 };
+
+// What a pane shows of a program's stream: its lines joined by CR LF, no break after the last.
+std::string AsPaneText(const QByteArray& stream) {
+    std::string text = stream.toStdString();
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    std::string joined;
+    for (const char c : text)
+        joined += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return joined;
+}
 
 } // namespace
 
@@ -96,6 +108,44 @@ private slots:
         QCOMPARE(form->SynEditMessage->text(), std::string("warning"));
         QVERIFY(!form->SynEditAssembly->Core().canUndo());
         QVERIFY(boxes.Shown.empty());
+    }
+
+    void theOutputPaneShowsLinesWhateverTheirBreaksUpToANul() {
+        ScratchFolder programs("fake pmarsw95");
+        PathOf path(programs.Path().string());
+        WriteScript(programs.File("pmarsw95"), "printf 'one\\ntwo\\n\\0three' > \"$3\"");
+        Click(form->ButtonCompile);
+        QCOMPARE(ReadBytes(form->RedcodeCompiler->InputFileName), std::string());
+        QCOMPARE(form->SynEditAssembly->Core().lineCount(), 2);
+        QCOMPARE(form->SynEditAssembly->text(), std::string("one\r\ntwo"));
+        QCOMPARE(form->SynEditMessage->Core().lineCount(), 0);
+    }
+
+    // Loaded through the Load command and compiled with Debian's pmars behind the adapter.
+    void aLoadedWarriorCompilesToWhatPmarsPrints_data() {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("validate") << QStringLiteral("/usr/share/doc/pmars/examples/validate.red");
+        QTest::newRow("broken") << QString();
+    }
+    void aLoadedWarriorCompilesToWhatPmarsPrints() {
+        QFETCH(QString, source);
+        if (source.isEmpty()) {
+            source = QString::fromStdString(folder->File("broken.red"));
+            WriteBytes(source.toStdString(), ";redcode-94\nstart  mvo 0, 1\n       jmp nowhere\n");
+        }
+        PathOf path(REDCODE_TOOLS_FOLDER);
+        openDialog->answers = {source.toStdString()};
+        Click(form->ButtonLoad);
+        Click(form->ButtonCompile);
+
+        QProcess pmars;
+        pmars.start(QStringLiteral("/usr/games/pmars"),
+                    {QStringLiteral("-r"), QStringLiteral("0"),
+                     QString::fromStdString(form->RedcodeCompiler->InputFileName)});
+        QVERIFY(pmars.waitForFinished());
+        QCOMPARE(form->SynEditAssembly->text(), AsPaneText(pmars.readAllStandardOutput()));
+        QCOMPARE(form->SynEditMessage->text(), AsPaneText(pmars.readAllStandardError()));
+        QVERIFY(!form->SynEditAssembly->text().empty() || !form->SynEditMessage->text().empty());
     }
 
     void aFileErrorLeavesBothResultPanesAndShowsTheErrorBox() {
