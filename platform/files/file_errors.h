@@ -34,6 +34,10 @@ public:
     EWriteError() : EFileError("Stream write error") {}
 };
 
+// The operating system's own text for an error code: errno's on POSIX, GetLastError's on
+// Windows. Untrimmed; the file errors trim it.
+std::string SystemErrorText(unsigned long code);
+
 // Removes trailing blanks, control characters and full stops from a system's error text, which
 // tends to end in ".\r\n".
 std::string TrimSystemErrorText(std::string text);

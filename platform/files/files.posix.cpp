@@ -19,10 +19,6 @@ namespace {
 
 constexpr std::intptr_t kNoHandle = -1;
 
-std::string ErrorText(int code) {
-    return std::strerror(code);
-}
-
 int Descriptor(std::intptr_t handle) {
     return static_cast<int>(handle);
 }
@@ -53,11 +49,11 @@ File File::CreateForWriting(const std::string& path) {
     // holds it keeps its content.
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
-        throw EFCreateError(path, ErrorText(errno));
+        throw EFCreateError(path, SystemErrorText(errno));
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0) {
         const int cause = errno;
         close(fd);
-        throw EFCreateError(path, ErrorText(cause));
+        throw EFCreateError(path, SystemErrorText(cause));
     }
     return File(fd);
 }
@@ -65,12 +61,12 @@ File File::CreateForWriting(const std::string& path) {
 File File::OpenForReading(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw EFOpenError(path, ErrorText(errno));
+        throw EFOpenError(path, SystemErrorText(errno));
     struct stat status {};
     if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
         // A folder cannot be opened as a file on Windows either.
         close(fd);
-        throw EFOpenError(path, ErrorText(EISDIR));
+        throw EFOpenError(path, SystemErrorText(EISDIR));
     }
     return File(fd);
 }
@@ -122,3 +118,8 @@ std::size_t File::Read(void* data, std::size_t count) {
 }
 
 } // namespace platform
+
+// The system's own words for an error code; the file errors trim them.
+std::string SystemErrorText(unsigned long code) {
+    return std::strerror(static_cast<int>(code));
+}

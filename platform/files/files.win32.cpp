@@ -16,17 +16,6 @@ HANDLE Native(std::intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
 }
 
-std::string ErrorText(DWORD code) {
-    char* text = nullptr;
-    const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                           FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ARGUMENT_ARRAY,
-                       nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string result = length != 0 && text != nullptr ? std::string(text, length) : std::string();
-    LocalFree(text);
-    return result;
-}
-
 } // namespace
 
 std::string ProgramFolder() {
@@ -55,7 +44,7 @@ File File::CreateForWriting(const std::string& path) {
     const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        throw EFCreateError(path, ErrorText(GetLastError()));
+        throw EFCreateError(path, SystemErrorText(GetLastError()));
     return File(reinterpret_cast<std::intptr_t>(handle));
 }
 
@@ -64,7 +53,7 @@ File File::OpenForReading(const std::string& path) {
         CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        throw EFOpenError(path, ErrorText(GetLastError()));
+        throw EFOpenError(path, SystemErrorText(GetLastError()));
     return File(reinterpret_cast<std::intptr_t>(handle));
 }
 
@@ -113,3 +102,15 @@ std::size_t File::Read(void* data, std::size_t count) {
 }
 
 } // namespace platform
+
+// The system's own words for an error code; the file errors trim them.
+std::string SystemErrorText(unsigned long code) {
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+            FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ARGUMENT_ARRAY,
+        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string result = length != 0 && text != nullptr ? std::string(text, length) : std::string();
+    LocalFree(text);
+    return result;
+}

@@ -14,10 +14,6 @@ namespace platform {
 
 namespace {
 
-std::string ErrorText(int code) {
-    return std::strerror(code);
-}
-
 // Closes a descriptor when it goes out of scope.
 class Descriptor {
 public:
@@ -63,17 +59,17 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     Descriptor old(open(target.c_str(), O_WRONLY | O_CLOEXEC));
     struct stat oldStatus {};
     if (old.get() < 0 && errno != ENOENT)
-        throw EFCreateError(path, ErrorText(errno));
+        throw EFCreateError(path, SystemErrorText(errno));
     if (old.get() >= 0 &&
         (flock(old.get(), LOCK_EX | LOCK_NB) != 0 || fstat(old.get(), &oldStatus) != 0))
-        throw EFCreateError(path, ErrorText(errno));
+        throw EFCreateError(path, SystemErrorText(errno));
 
     const std::string folder = std::filesystem::path(target).parent_path().string();
     std::string temporary = (folder.empty() ? std::string(".") : folder) + "/.~" +
                             std::filesystem::path(target).filename().string() + ".XXXXXX";
     Descriptor fresh(mkostemp(temporary.data(), O_CLOEXEC));
     if (fresh.get() < 0)
-        throw EFCreateError(path, ErrorText(errno));
+        throw EFCreateError(path, SystemErrorText(errno));
 
     bool written = WriteAll(fresh.get(), bytes);
     if (written && old.get() >= 0) {

@@ -8,16 +8,6 @@ namespace platform {
 
 namespace {
 
-std::string ErrorText(DWORD code) {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string result = length != 0 && text != nullptr ? std::string(text, length) : std::string();
-    LocalFree(text);
-    return result;
-}
-
 std::string FolderOf(const std::string& path) {
     const auto separator = path.find_last_of("\\/:");
     return separator == std::string::npos ? std::string(".") : path.substr(0, separator + 1);
@@ -31,19 +21,19 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
     const bool existed = old != INVALID_HANDLE_VALUE;
     if (!existed && GetLastError() != ERROR_FILE_NOT_FOUND)
-        throw EFCreateError(path, ErrorText(GetLastError()));
+        throw EFCreateError(path, SystemErrorText(GetLastError()));
     if (existed)
         CloseHandle(old);
 
     char temporary[MAX_PATH];
     if (GetTempFileNameA(FolderOf(path).c_str(), "red", 0, temporary) == 0)
-        throw EFCreateError(path, ErrorText(GetLastError()));
+        throw EFCreateError(path, SystemErrorText(GetLastError()));
     const HANDLE fresh = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (fresh == INVALID_HANDLE_VALUE) {
         const DWORD cause = GetLastError();
         DeleteFileA(temporary);
-        throw EFCreateError(path, ErrorText(cause));
+        throw EFCreateError(path, SystemErrorText(cause));
     }
     DWORD written = 0;
     bool ok = bytes.empty() || (WriteFile(fresh, bytes.data(), static_cast<DWORD>(bytes.size()),
