@@ -29,6 +29,19 @@ private:
 bool HasUnwaitedChild();
 // Writes an executable shell script.
 void WriteScript(const std::string& path, const std::string& body);
+// Makes every write beyond `bytes` into a file fail as on a full disk, for the life of the
+// object.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long saved_ = 0;
+};
+
 // A folder in which a file cannot be created, even by root; empty when none can be found.
 std::string UnwritableFolder(const ScratchFolder& scratch);
 

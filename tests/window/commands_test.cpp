@@ -6,9 +6,12 @@
 #include "window/UnitMain.h"
 #include "window/tbutton.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -70,6 +73,20 @@ class CommandsTest : public QObject {
 
     void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
     QString Panel(int index) { return form->StatusBar1->PanelText(index); }
+
+    // Says Yes to the question whether an existing file may be replaced, once it shows.
+    static void AnswerReplaceQuestion() {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll] {
+            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (question == nullptr)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            question->button(QMessageBox::Yes)->click();
+        });
+        poll->start(10);
+    }
 
 private slots:
     // Qt's file dialog keeps its history in the user's settings; keep the tests out of them.
@@ -148,6 +165,26 @@ private slots:
         QVERIFY(!form->SynEditAssembly->text().empty() || !form->SynEditMessage->text().empty());
     }
 
+    void aCompileThatCannotCompleteShowsTheMessageAndChangesNoPane() {
+        form->SynEditMain->setText(std::string(200, 'x'));
+        form->SynEditAssembly->setText("old listing");
+        form->SynEditMessage->setText("old errors");
+        {
+            FileSizeLimit full(100); // the source is written short
+            Click(form->ButtonCompile);
+        }
+        QCOMPARE(boxes.Shown.size(), std::size_t(1));
+        QCOMPARE(boxes.Shown[0].Caption,
+                 QStringLiteral("Tarnwick's Redcode Editor & External Compiler (PMARSW95.EXE)"));
+        QCOMPARE(boxes.Shown[0].Icon, QMessageBox::NoIcon);
+        QCOMPARE(boxes.Shown[0].Text,
+                 QStringLiteral("Some kind of problem occured, you'll have to figure it out for "
+                                "now...\r\nMaybe PMARSW95.EXE missing ?\r\nMaybe files in use "
+                                "?\r\nGood luck with figuring it out ! ;) :)...\r\n"));
+        QCOMPARE(form->SynEditAssembly->text(), std::string("old listing"));
+        QCOMPARE(form->SynEditMessage->text(), std::string("old errors"));
+    }
+
     void aFileErrorLeavesBothResultPanesAndShowsTheErrorBox() {
         const std::string locked = UnwritableFolder(*folder);
         if (locked.empty())
@@ -166,6 +203,36 @@ private slots:
         QVERIFY(boxes.Shown[0].Text.endsWith(QLatin1Char('.')));
         QCOMPARE(form->SynEditAssembly->text(), std::string("old listing"));
         QCOMPARE(form->SynEditMessage->text(), std::string("old errors"));
+    }
+
+    void theReadoutFollowsClicksKeysAndLoads() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->SynEditMain->setText("abc\r\n\tx");
+        QWidget* text = form->SynEditMain->viewport();
+
+        // A click five columns beyond the end of "abc".
+        const QPoint beyond = form->SynEditMain->pointOf({1, 9}) + QPoint(1, 2);
+        QTest::mouseClick(text, Qt::LeftButton, {}, beyond);
+        QTRY_COMPARE(Panel(1), QStringLiteral("X: 9"));
+        QCOMPARE(Panel(2), QStringLiteral("Offset: 9"));
+
+        // A key's own step shows at its release: the press refreshes before the caret moves.
+        form->SynEditMain->setFocus();
+        form->SynEditMain->Core().setCaret({2, 1});
+        QTest::keyPress(form->SynEditMain, Qt::Key_Right);
+        QCOMPARE(Panel(1), QStringLiteral("X: 1"));
+        QTest::keyRelease(form->SynEditMain, Qt::Key_Right);
+        QTRY_COMPARE(Panel(1), QStringLiteral("X: 2"));
+        QCOMPARE(Panel(0), QStringLiteral("Y: 2"));
+        QCOMPARE(Panel(2), QStringLiteral("Offset: 7")); // the tab counts one
+
+        const std::string source = folder->File("load.red");
+        WriteBytes(source, "new\ntext");
+        openDialog->answers = {source};
+        Click(form->ButtonLoad);
+        QTRY_COMPARE(Panel(0), QStringLiteral("Y: 1"));
+        QCOMPARE(Panel(1), QStringLiteral("X: 1"));
     }
 
     void theReadoutShowsLineCharacterAndOffset() {
@@ -197,6 +264,75 @@ private slots:
         QVERIFY(boxes.Shown.empty());
         QCOMPARE(ReadBytes(copy), std::string("a\nb\tc \0d\n", 10));
         QCOMPARE(form->OpenTextFileDialog1->FileName, QString::fromStdString(copy));
+    }
+
+    // Each file loaded and saved again unchanged; mixed breaks come back as CR LF.
+    void loadAndSaveKeepTheBytes_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::addColumn<int>("lines");
+        const auto row = [](const char* name, QByteArray file, QByteArray saved, int lines) {
+            QTest::newRow(name) << file << saved << lines;
+        };
+        row("empty", "", "", 0);
+        row("CR LF with a final break", "a\r\nb\r\n", "a\r\nb\r\n", 3);
+        row("LF without a final break", "a\nb", "a\nb", 2);
+        row("CR", "a\rb\r", "a\rb\r", 3);
+        row("mixed", "a\r\nb\nc", "a\r\nb\r\nc", 3);
+        row("LF then CR", "a\n\rb", "a\r\n\r\nb", 3);
+        row("only CR LF", "\r\n", "\r\n", 2);
+        row("tabs, trailing blanks, NUL", QByteArray("\tx  \0y\r\nz", 10),
+            QByteArray("\tx  \0y\r\nz", 10), 2);
+    }
+    void loadAndSaveKeepTheBytes() {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, saved);
+        QFETCH(int, lines);
+        const std::string source = folder->File("source.red");
+        WriteBytes(source, file.toStdString());
+        openDialog->answers = {source};
+        Click(form->ButtonLoad);
+        QCOMPARE(form->SynEditMain->Core().lineCount(), lines);
+        QVERIFY(!form->SynEditMain->Core().canUndo());
+
+        saveDialog->answers = {folder->File("saved.red")};
+        Click(form->ButtonSave);
+        QCOMPARE(ReadBytes(folder->File("saved.red")), saved.toStdString());
+    }
+
+    void linesTypedAfterAnLfLoadAreSavedWithLf() {
+        const std::string source = folder->File("lf.red");
+        WriteBytes(source, "a");
+        form->SynEditMain->setText("typed\r\nlines");
+        saveDialog->answers = {folder->File("typed.red")};
+        Click(form->ButtonSave);
+        QCOMPARE(ReadBytes(folder->File("typed.red")), std::string("typed\r\nlines"));
+
+        WriteBytes(source, "a\nb");
+        openDialog->answers = {source};
+        Click(form->ButtonLoad);
+        form->SynEditMain->Core().moveToTextEnd();
+        form->SynEditMain->Core().newLine();
+        form->SynEditMain->Core().typeChar('c');
+        saveDialog->answers = {folder->File("after lf.red")};
+        Click(form->ButtonSave);
+        QCOMPARE(ReadBytes(folder->File("after lf.red")), std::string("a\nb\nc"));
+    }
+
+    void aDiskThatFillsDuringASaveLeavesTheOldFileWhole() {
+        const std::string target = folder->File("warrior.red");
+        WriteBytes(target, "old content");
+        form->SynEditMain->setText(std::string(100000, 'x'));
+        saveDialog->answers = {target};
+        {
+            FileSizeLimit full(1000);
+            AnswerReplaceQuestion();
+            Click(form->ButtonSave);
+        }
+        QCOMPARE(boxes.Shown.size(), std::size_t(1));
+        QCOMPARE(boxes.Shown[0].Text, QStringLiteral("Stream write error."));
+        QCOMPARE(ReadBytes(target), std::string("old content"));
+        QVERIFY(form->OpenTextFileDialog1->FileName != QString::fromStdString(target));
     }
 
     void aFileThatCannotBeOpenedLeavesTheEditorButKeepsItsName() {
