@@ -335,8 +335,14 @@ private slots:
         QVERIFY(form->OpenTextFileDialog1->FileName != QString::fromStdString(target));
     }
 
-    void aFileThatCannotBeOpenedLeavesTheEditorButKeepsItsName() {
+    void aCancelledOrFailedLoadLeavesTheEditorAndAFailedOneKeepsItsName() {
         form->SynEditMain->setText("kept");
+        form->OpenTextFileDialog1->FileName = QStringLiteral("/earlier.red");
+        openDialog->answers = {""};
+        Click(form->ButtonLoad);
+        QCOMPARE(form->OpenTextFileDialog1->FileName, QStringLiteral("/earlier.red"));
+        QVERIFY(boxes.Shown.empty());
+
         const std::string missing = folder->File("missing.red");
         openDialog->answers = {missing};
         Click(form->ButtonLoad);
