@@ -142,9 +142,14 @@ void EditorCore::indentSelectedLines() {
     int last = end.ch == 1 && end.line > start.line ? end.line - 1 : end.line;
     for (int l = start.line; l <= last; ++l)
         insertAt({l, 1}, "\t");
+    // The ends move with their text, but no further into virtual space than the caret may go;
+    // only an anchor at the end of a longer line stands beyond that.
     for (Position* p : {&anchor_, &caret_})
-        if (p->line >= start.line && p->line <= last && p->ch > 1)
-            p->ch = p == &caret_ ? std::min(p->ch + 1, MaxCaretChar) : p->ch + 1;
+        if (p->line >= start.line && p->line <= last && p->ch > 1) {
+            const int limit =
+                p == &caret_ ? MaxCaretChar : std::max(MaxCaretChar, lineLength(p->line) + 1);
+            p->ch = std::min(p->ch + 1, limit);
+        }
 }
 
 void EditorCore::shiftTab() {

@@ -145,6 +145,15 @@ TEST(PressingTab, IndentsALineWhoseWholeTextIsSelected) {
     EXPECT_EQ(core.selectedText(), "\tabc");
 }
 
+TEST(PressingTab, KeepsASelectionEndInVirtualSpaceWithinTheCaretsReach) {
+    EditorCore core;
+    setLines(core, {"\t\t"});
+    core.setSelection({1, MaxCaretChar}, {1, 1});
+    core.tab();
+    EXPECT_EQ(linesOf(core), (Lines{"\t\t\t"}));
+    EXPECT_EQ(core.anchor(), (Position{1, MaxCaretChar}));
+}
+
 TEST(PressingTab, ReplacesASelectionWithinOneLineByATab) {
     EditorCore core;
     setLines(core, {"abcd"});
