@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing the editor need on Debian 12; safe to run again.
-# With "windows" it installs what the Windows checks need instead: MinGW-w64 and 64-bit Wine.
+# With "windows" it installs what the Windows checks need instead (MinGW-w64 and 64-bit Wine),
+# with "fuzz" what the fuzzers need (clang and its runtime libraries).
 set -euo pipefail
 
-if [ "${1:-}" = windows ]; then
+if [ "${1:-}" = fuzz ]; then
+    packages=(cmake ninja-build clang libclang-rt-14-dev)
+elif [ "${1:-}" = windows ]; then
     # wine32 is left out on purpose: 32-bit programs cannot run here, and with it installed the
     # wine command itself fails.
     packages=(
