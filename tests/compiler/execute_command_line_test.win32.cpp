@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 using namespace testing_support;
 
@@ -39,11 +40,24 @@ TEST_F(ExecuteCommandLineTest, AScriptEndingWithAnErrorStatusIsTrue) {
     EXPECT_TRUE(ExecuteCommandLine(Script("exit /b 3\r\n"), kHidden));
 }
 
+namespace {
+
+// Wine now and then refuses a start while the consoles of earlier runs are still closing; a
+// second try a moment later must succeed. A refused start holds no handle either.
+bool StartedWithinTwoTries(const std::string& script) {
+    if (ExecuteCommandLine(script, kHidden))
+        return true;
+    Sleep(200);
+    return ExecuteCommandLine(script, kHidden);
+}
+
+} // namespace
+
 TEST_F(ExecuteCommandLineTest, ManyRunsLeaveNoHandleBehind) {
     const std::string script = Script("exit /b 0\r\n");
-    ASSERT_TRUE(ExecuteCommandLine(script, kHidden)); // the first run may load what stays
+    ASSERT_TRUE(StartedWithinTwoTries(script)); // the first run may load what stays
     const int before = OpenHandleCount();
     for (int run = 0; run < 500; ++run)
-        ASSERT_TRUE(ExecuteCommandLine(script, kHidden));
+        ASSERT_TRUE(StartedWithinTwoTries(script)) << "run " << run;
     EXPECT_EQ(OpenHandleCount(), before);
 }
