@@ -7,7 +7,7 @@ scripts/setup.sh windows
 
 for arch in x86_64 i686; do
     cmake -S . -B "build-windows-$arch" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-mingw-w64-$arch.cmake" \
+        -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake -DREDCODE_MINGW_ARCH="$arch" \
         -DCMAKE_BUILD_TYPE=Release -DREDCODE_GUI=OFF -DREDCODE_BENCHMARKS=OFF -DREDCODE_WERROR=ON
     cmake --build "build-windows-$arch"
 done
