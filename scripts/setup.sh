@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing the editor need on Debian 12; safe to run again.
 # With "windows" it installs what the Windows checks need instead (MinGW-w64 and 64-bit Wine),
-# with "fuzz" what the fuzzers need (clang and its runtime libraries).
+# with "fuzz" what the fuzzers need (clang and its runtime libraries), and with "benchmarks" the
+# usual set plus the peer editor control the benchmarks compare against (QScintilla).
 set -euo pipefail
 
 if [ "${1:-}" = fuzz ]; then
@@ -21,6 +22,9 @@ else
         googletest libgtest-dev libgmock-dev libbenchmark-dev
         pmars fonts-liberation
     )
+    if [ "${1:-}" = benchmarks ]; then
+        packages+=(libqscintilla2-qt6-dev)
+    fi
 fi
 
 missing=()

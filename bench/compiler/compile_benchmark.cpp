@@ -1,5 +1,7 @@
 // Compile of a real warrior through the driver, against a shell doing the same and a bare spawn.
-// The three are timed in turns, round after round, so that a busy machine slows all alike.
+// The three are timed in turns, round after round, so that a busy machine slows all alike; table
+// rows of medians are printed.
+#include "bench/table_row.h"
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
 #include "tests/support/test_folders.h"
 
@@ -87,13 +89,17 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("Compile of %s, median of %d rounds\n", kWarrior, rounds);
-    for (const Contender& contender : contenders)
-        std::printf("  %-24s %8.2f ms\n", contender.name, Median(contender.milliseconds));
     const double driver = Median(contenders[0].milliseconds);
-    std::printf("  driver / shell by hand          %6.2f   (target at most 1.0)\n",
-                driver / Median(contenders[1].milliseconds));
-    std::printf("  driver - bare spawn             %6.2f ms (target under 2 ms)\n",
-                driver - Median(contenders[2].milliseconds));
+    const double byShell = Median(contenders[1].milliseconds);
+    const double bareSpawn = Median(contenders[2].milliseconds);
+    bench::PrintRatioRow("Compile of validate.red", {"driver", driver},
+                         {{"shell by hand", byShell}}, bench::Unit::Milliseconds, 1.0,
+                         "≤ the shell");
+    char overhead[32];
+    std::snprintf(overhead, sizeof overhead, "+%.2f ms", driver - bareSpawn);
+    bench::PrintRow("the driver's time over a bare spawn",
+                    bench::Cell({"driver", driver}, bench::Unit::Milliseconds),
+                    bench::Cell({"bare spawn of pmarsw95", bareSpawn}, bench::Unit::Milliseconds),
+                    overhead, "< 2 ms over", driver - bareSpawn < 2.0);
     return 0;
 }

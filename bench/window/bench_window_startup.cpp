@@ -1,8 +1,9 @@
 // Start-up to the first painted main window against a bare QWidget of the same size, in one
 // run: each sample is a fresh process of this program, timed from its start until it reports
-// its window's first paint. Samples of the two alternate; medians and their ratio are printed,
-// for the whole start, for the part after main() began, and for the processor time the process
-// used up to the paint, which a busy machine does not inflate.
+// its window's first paint. Samples of the two alternate; table rows of medians are printed for
+// the whole start and for the processor time the process used up to the paint, which a busy
+// machine does not inflate.
+#include "bench/table_row.h"
 #include "window/UnitMain.h"
 #include "window/initial_show.h"
 
@@ -25,13 +26,11 @@ constexpr int Samples = 41;
 const char* const BareArgument = "--bare-window";
 const char* const FormArgument = "--main-window";
 
-// Reports the time since main() at the end of the window's first repaint, then ends the
+// Reports the processor time used at the end of the window's first repaint, then ends the
 // process at once: only the start is measured.
 class FirstPaintReporter : public QObject {
 public:
-    FirstPaintReporter(QWidget* window, const QElapsedTimer& sinceMain) : sinceMain_(sinceMain) {
-        window->installEventFilter(this);
-    }
+    explicit FirstPaintReporter(QWidget* window) { window->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -43,8 +42,7 @@ protected:
                 [this] {
                     const double cpuMs =
                         1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
-                    std::printf("painted %lld %.3f\n",
-                                static_cast<long long>(sinceMain_.nsecsElapsed()), cpuMs);
+                    std::printf("painted %.3f\n", cpuMs);
                     std::fflush(stdout);
                     std::_Exit(0);
                 },
@@ -54,11 +52,10 @@ protected:
     }
 
 private:
-    const QElapsedTimer& sinceMain_;
     bool reported_ = false;
 };
 
-int RunWindow(bool mainWindow, int argc, char* argv[], const QElapsedTimer& sinceMain) {
+int RunWindow(bool mainWindow, int argc, char* argv[]) {
     QApplication application(argc, argv);
     std::unique_ptr<QWidget> window;
     if (mainWindow) {
@@ -67,7 +64,7 @@ int RunWindow(bool mainWindow, int argc, char* argv[], const QElapsedTimer& sinc
         window = std::make_unique<QWidget>();
         window->resize(1291, 1037);
     }
-    FirstPaintReporter reporter(window.get(), sinceMain);
+    FirstPaintReporter reporter(window.get());
     if (mainWindow)
         ShowMainWindow(*window, InitialShow::Normal);
     else
@@ -76,9 +73,8 @@ int RunWindow(bool mainWindow, int argc, char* argv[], const QElapsedTimer& sinc
 }
 
 struct Sample {
-    double wholeMs;  // from starting the process to the report
-    double inMainMs; // from main() to the report
-    double cpuMs;    // processor time of the process up to the report
+    double wholeMs; // from starting the process to the report
+    double cpuMs;   // processor time of the process up to the report
 };
 
 Sample Measure(const QString& program, const char* argument) {
@@ -92,13 +88,12 @@ Sample Measure(const QString& program, const char* argument) {
         output += child.readAllStandardOutput();
     const double wholeMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     child.waitForFinished(30000);
-    long long inMainNs = 0;
     double cpuMs = 0;
-    if (std::sscanf(output.constData(), "painted %lld %lf", &inMainNs, &cpuMs) != 2) {
+    if (std::sscanf(output.constData(), "painted %lf", &cpuMs) != 1) {
         std::fprintf(stderr, "the window (%s) reported no paint\n", argument);
         std::exit(1);
     }
-    return {wholeMs, static_cast<double>(inMainNs) / 1e6, cpuMs};
+    return {wholeMs, cpuMs};
 }
 
 double Median(std::vector<double> values) {
@@ -109,18 +104,16 @@ double Median(std::vector<double> values) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QElapsedTimer sinceMain;
-    sinceMain.start();
     if (argc > 1 && std::strcmp(argv[1], FormArgument) == 0)
-        return RunWindow(true, argc, argv, sinceMain);
+        return RunWindow(true, argc, argv);
     if (argc > 1 && std::strcmp(argv[1], BareArgument) == 0)
-        return RunWindow(false, argc, argv, sinceMain);
+        return RunWindow(false, argc, argv);
 
     QCoreApplication application(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
     Measure(self, BareArgument); // the first start fills the caches for both
     Measure(self, FormArgument);
-    std::vector<double> bareWhole, bareInMain, bareCpu, formWhole, formInMain, formCpu;
+    std::vector<double> bareWhole, bareCpu, formWhole, formCpu;
     for (int i = 0; i < Samples; ++i) {
         // Alternating which goes first keeps a drift of the machine out of the ratio.
         const bool bareFirst = i % 2 == 0;
@@ -128,17 +121,16 @@ int main(int argc, char* argv[]) {
             const bool bare = (k == 0) == bareFirst;
             const Sample s = Measure(self, bare ? BareArgument : FormArgument);
             (bare ? bareWhole : formWhole).push_back(s.wholeMs);
-            (bare ? bareInMain : formInMain).push_back(s.inMainMs);
             (bare ? bareCpu : formCpu).push_back(s.cpuMs);
         }
     }
     const double bw = Median(bareWhole), fw = Median(formWhole);
-    const double bm = Median(bareInMain), fm = Median(formInMain);
     const double bc = Median(bareCpu), fc = Median(formCpu);
-    std::printf("start-up to the first painted window, medians of %d starts each\n", Samples);
-    std::printf("%-28s %12s %12s %8s\n", "", "bare QWidget", "TFormMain", "ratio");
-    std::printf("%-28s %9.1f ms %9.1f ms %7.2fx\n", "process start to paint", bw, fw, fw / bw);
-    std::printf("%-28s %9.1f ms %9.1f ms %7.2fx\n", "main() to paint", bm, fm, fm / bm);
-    std::printf("%-28s %9.1f ms %9.1f ms %7.2fx\n", "processor time to paint", bc, fc, fc / bc);
+    bench::PrintRatioRow("start-up to the first painted main window", {"TFormMain", fw},
+                         {{"bare Qt window", bw}}, bench::Unit::Milliseconds, 1.3,
+                         "≤ 1.3 × the bare window, < 150 ms", fw < 150);
+    bench::PrintRatioRow("processor time to the first paint", {"TFormMain", fc},
+                         {{"bare Qt window", bc}}, bench::Unit::Milliseconds, 1.3,
+                         "≤ 1.3 × the bare window");
     return 0;
 }
