@@ -19,6 +19,10 @@ enum class Unit { Milliseconds, Megabytes };
 inline std::string Format(double value, Unit unit) {
     char text[32];
     const char* suffix = unit == Unit::Milliseconds ? "ms" : "MB";
+    if (unit == Unit::Megabytes && value < 1) {
+        value *= 1000;
+        suffix = "kB";
+    }
     const int decimals = value >= 100 ? 0 : value >= 10 ? 1 : value >= 1 ? 2 : 3;
     std::snprintf(text, sizeof text, "%.*f %s", decimals, value, suffix);
     return text;
