@@ -21,7 +21,9 @@ void EditorCore::removeSelectedText() {
     Position joint = clampToText(start);
     if (lineCount() > 0)
         eraseBetween(joint, clampToText(end));
-    caret_ = anchor_ = start.line == end.line ? start : joint;
+    // A selection may begin at the end of a line longer than the caret's reach (a drop can
+    // leave one there); the caret never goes beyond its limit.
+    caret_ = anchor_ = clampCaret(start.line == end.line ? start : joint);
 }
 
 void EditorCore::padTo(Position position) {

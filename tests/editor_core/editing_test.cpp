@@ -325,6 +325,20 @@ TEST(DroppingInOnePane, IntoTheSelectionItselfDoesNothing) {
     EXPECT_FALSE(core.canUndo());
 }
 
+TEST(DroppingInOnePane, ALineBreakMovedBeyondTheCaretsReachLeavesTheCaretWithinIt) {
+    EditorCore core;
+    setLines(core, {std::string(1000, 'a'), ""});
+    core.setSelection({1, 1001}, {2, 1});
+    // Moving the break to line 2 joins the lines first: it lands at character 1070 of line 1.
+    ASSERT_TRUE(core.dropSelection(core, {2, 70}, true));
+    EXPECT_EQ(linesOf(core), (Lines{std::string(1000, 'a') + std::string(69, ' '), ""}));
+    EXPECT_EQ(core.anchor(), (Position{1, 1070}));
+    core.deleteSelection();
+    EXPECT_EQ(linesOf(core), (Lines{std::string(1000, 'a') + std::string(69, ' ')}));
+    EXPECT_EQ(core.caret(), (Position{1, MaxCaretChar}));
+    EXPECT_EQ(core.anchor(), core.caret());
+}
+
 TEST(DroppingBetweenPanes, CopiesOrMovesAsOneStepInTheReceiver) {
     EditorCore assembly;
     EditorCore main;
