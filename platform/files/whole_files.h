@@ -16,7 +16,8 @@ std::string ReadWholeFile(const std::string& path);
 // EFCreateError before anything changes. The bytes go to a new file in the same folder, are
 // flushed, and only then take the old file's place, keeping its permissions; through a
 // symbolic link the linked file is replaced. When writing fails the new file is removed and
-// EWriteError raised.
+// EWriteError raised; should Windows fail after moving the old file away, the new file still
+// takes its place, or stays beside it with EWriteError raised, so the bytes are never lost.
 void ReplaceWholeFile(const std::string& path, std::string_view bytes);
 
 } // namespace platform

@@ -1,10 +1,22 @@
 // Replacing a file's content on Windows: a flushed temporary file put in the old one's place.
+#include "platform/files/whole_files_replace.win32.h"
 #include "platform/files/file_errors.h"
 #include "platform/files/whole_files.h"
 
 #include <windows.h>
 
 namespace platform {
+
+namespace detail {
+
+bool SystemReplaceFile(const char* replaced, const char* replacement) {
+    return ReplaceFileA(replaced, replacement, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                        nullptr) != FALSE;
+}
+
+ReplaceFileStep replaceFileStep = SystemReplaceFile;
+
+} // namespace detail
 
 namespace {
 
@@ -41,14 +53,29 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
                                 written == bytes.size());
     ok = FlushFileBuffers(fresh) && ok;
     CloseHandle(fresh);
-    // ReplaceFileA keeps the old file's attributes and security; a new file is simply moved.
-    ok = ok && (existed ? ReplaceFileA(path.c_str(), temporary, nullptr,
-                                       REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                        : MoveFileExA(temporary, path.c_str(), MOVEFILE_WRITE_THROUGH));
     if (!ok) {
         DeleteFileA(temporary);
         throw EWriteError();
     }
+    // Replacing keeps the old file's attributes and security; a new file is simply moved.
+    if (!existed) {
+        if (!MoveFileExA(temporary, path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            DeleteFileA(temporary);
+            throw EWriteError();
+        }
+        return;
+    }
+    if (detail::replaceFileStep(path.c_str(), temporary))
+        return;
+    const DWORD cause = GetLastError();
+    if (cause != ERROR_UNABLE_TO_MOVE_REPLACEMENT && cause != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        DeleteFileA(temporary); // the old file is untouched
+        throw EWriteError();
+    }
+    // The old file has already been moved out of the way, and the new bytes exist only in the
+    // temporary file: put it in place, or at least keep it, rather than lose both.
+    if (!MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw EWriteError();
 }
 
 } // namespace platform
