@@ -75,8 +75,10 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     if (written && old.get() >= 0) {
         // Keep who may read and write it.
         written = fchmod(fresh.get(), oldStatus.st_mode & 07777) == 0;
-        if (fchown(fresh.get(), oldStatus.st_uid, oldStatus.st_gid) != 0) {
-            // Only root may give a file away; the save goes on with the user as its owner.
+        if (fchown(fresh.get(), oldStatus.st_uid, oldStatus.st_gid) != 0 &&
+            fchown(fresh.get(), static_cast<uid_t>(-1), oldStatus.st_gid) != 0) {
+            // Only root may give a file away, but a member of the file's group may still hand
+            // it back to that group; failing both, the save goes on with the user's own.
         }
     } else if (written) {
         // A new file gets the usual permissions of a created file, not mkstemp's private ones.
