@@ -1,13 +1,16 @@
-// Replacing a file on POSIX: held files, permissions, links, folders without rights, a full disk.
+// Replacing a file on POSIX: held files, permissions, owner and group, links, folders without
+// rights, a full disk.
 #include "platform/files/file_errors.h"
 #include "platform/files/whole_files.h"
 #include "tests/support/test_system.h"
 
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace testing_support;
@@ -60,6 +63,44 @@ TEST(ReplaceWholeFileOnPosix, KeepsThePermissionsAndReplacesTheLinkedFile) {
     EXPECT_EQ(ReadBytes(real), "new");
     EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// A group member who does not own the file saves it: the owner cannot be kept, the group must.
+TEST(ReplaceWholeFileOnPosix, AGroupMemberWhoIsNotTheOwnerKeepsTheFilesGroup) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can play another user";
+    constexpr gid_t SharedGroup = 4242;
+    constexpr uid_t Member = 65534;
+    ScratchFolder scratch;
+    fs::permissions(scratch.Path(), fs::perms::all);
+    const std::string path = scratch.File("shared.red");
+    WriteBytes(path, "old");
+    ASSERT_EQ(chown(path.c_str(), 0, SharedGroup), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0664), 0);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const gid_t groups[] = {SharedGroup};
+        if (setgroups(1, groups) != 0 || setgid(Member) != 0 || setuid(Member) != 0)
+            _exit(2);
+        try {
+            ReplaceWholeFile(path, "new");
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    struct stat saved {};
+    ASSERT_EQ(stat(path.c_str(), &saved), 0);
+    EXPECT_EQ(ReadBytes(path), "new");
+    EXPECT_EQ(saved.st_uid, Member);
+    EXPECT_EQ(saved.st_gid, SharedGroup);
+    EXPECT_EQ(saved.st_mode & 07777, 0664u);
 }
 
 TEST(ReplaceWholeFileOnPosix, AFolderWithoutRightsRaisesTheCreateError) {
