@@ -269,43 +269,33 @@ void RunSize(QWidget& window, int lineCount) {
         Load(subjects[c], text);
     }
     Settle();
-    auto subjectOf = [&](Control control) -> Subject& {
-        return subjects[static_cast<std::size_t>(control)];
-    };
-    auto focusOn = [](Subject& subject) {
-        subject.editor->setFocus();
-        Settle();
+    // One sample: the key timed until the control has repainted, then its effect taken back
+    // by another key, unmeasured.
+    auto keyAndTakeBack = [&](int key, const QString& text, int takeBackKey) {
+        return [&subjects, key, text, takeBackKey](Control control) {
+            Subject& s = subjects[static_cast<std::size_t>(control)];
+            s.editor->setFocus();
+            Settle();
+            const double ms = TimeToRepaint(s, [&] { SendKey(s.editor.get(), key, text); });
+            SendKey(s.editor.get(), takeBackKey);
+            Settle();
+            return ms;
+        };
     };
 
-    // A character typed at the end of the last line, taken back unmeasured.
+    // A character typed at the end of the last line.
     for (Subject& subject : subjects)
         PlaceCaret(subject, lineCount, true);
     Settle();
     CompareSpeed("typed character on the last line, " + size, keySamples, 1.0, "≤ the faster peer",
-                 [&](Control control) {
-                     Subject& s = subjectOf(control);
-                     focusOn(s);
-                     const double ms =
-                         TimeToRepaint(s, [&] { SendKey(s.editor.get(), Qt::Key_X, "x"); });
-                     SendKey(s.editor.get(), Qt::Key_Backspace);
-                     Settle();
-                     return ms;
-                 });
+                 keyAndTakeBack(Qt::Key_X, QStringLiteral("x"), Qt::Key_Backspace));
 
-    // Page Down from the middle of the text, with a Page Up unmeasured between samples.
+    // Page Down from the middle of the text.
     for (Subject& subject : subjects)
         PlaceCaret(subject, std::max(1, lineCount / 2), false);
     Settle();
     CompareSpeed("Page Down per painted page, " + size, keySamples, 1.0, "≤ the faster peer",
-                 [&](Control control) {
-                     Subject& s = subjectOf(control);
-                     focusOn(s);
-                     const double ms =
-                         TimeToRepaint(s, [&] { SendKey(s.editor.get(), Qt::Key_PageDown); });
-                     SendKey(s.editor.get(), Qt::Key_PageUp);
-                     Settle();
-                     return ms;
-                 });
+                 keyAndTakeBack(Qt::Key_PageDown, QString(), Qt::Key_PageUp));
 
     std::vector<bench::Figure> peers;
     for (std::size_t c = 1; c < AllControls.size(); ++c)
