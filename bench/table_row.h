@@ -1,5 +1,5 @@
-// Prints one row of the benchmark table (Markdown) that scripts/benchmarks.sh puts together
-// from every benchmark program: our median, the peers' medians, the ratio and the target.
+// What every benchmark program shares: the median of its samples, and the rows of the one
+// Markdown table scripts/benchmarks.sh puts together (our median, the peers', ratio, target).
 #pragma once
 
 #include <algorithm>
@@ -15,6 +15,11 @@ struct Figure {
 };
 
 enum class Unit { Milliseconds, Megabytes };
+
+inline double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 inline std::string Format(double value, Unit unit) {
     char text[32];

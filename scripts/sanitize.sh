@@ -5,12 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 
-werror=OFF
-if [ -n "${CI:-}" ] && [ "${CI}" != "false" ]; then
-    werror=ON
-fi
+# Warnings are errors under CI: the build turns that on by itself when CI is set.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DREDCODE_SANITIZE=ON -DREDCODE_BENCHMARKS=OFF -DREDCODE_WERROR="$werror"
+    -DREDCODE_SANITIZE=ON -DREDCODE_BENCHMARKS=OFF
 cmake --build build-sanitize
 
 export QT_QPA_PLATFORM=offscreen

@@ -5,7 +5,6 @@
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
 #include "tests/support/test_folders.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,11 +40,6 @@ struct Contender {
     std::function<void()> run;
     std::vector<double> milliseconds;
 };
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 
@@ -89,9 +83,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const double driver = Median(contenders[0].milliseconds);
-    const double byShell = Median(contenders[1].milliseconds);
-    const double bareSpawn = Median(contenders[2].milliseconds);
+    const double driver = bench::Median(contenders[0].milliseconds);
+    const double byShell = bench::Median(contenders[1].milliseconds);
+    const double bareSpawn = bench::Median(contenders[2].milliseconds);
     bench::PrintRatioRow("Compile of validate.red", {"driver", driver},
                          {{"shell by hand", byShell}}, bench::Unit::Milliseconds, 1.0,
                          "≤ the shell");

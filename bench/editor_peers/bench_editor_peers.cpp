@@ -182,11 +182,6 @@ double TimeToRepaint(Subject& subject, const std::function<void()>& action) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 std::string Lines(int lineCount) {
     return lineCount == 40        ? "40 lines"
            : lineCount == 100'000 ? "100,000 lines"
@@ -202,8 +197,8 @@ void CompareSpeed(const std::string& measure, int samples, double targetFactor,
             ms[c].push_back(sample(AllControls[c]));
     std::vector<bench::Figure> peers;
     for (std::size_t c = 1; c < AllControls.size(); ++c)
-        peers.push_back({NameOf(AllControls[c]), Median(ms[c])});
-    bench::PrintRatioRow(measure, {NameOf(Control::Ours), Median(ms[0])}, peers,
+        peers.push_back({NameOf(AllControls[c]), bench::Median(ms[c])});
+    bench::PrintRatioRow(measure, {NameOf(Control::Ours), bench::Median(ms[0])}, peers,
                          bench::Unit::Milliseconds, targetFactor, target);
 }
 

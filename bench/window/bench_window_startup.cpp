@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,11 +95,6 @@ Sample Measure(const QString& program, const char* argument) {
     return {wholeMs, cpuMs};
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -124,8 +118,8 @@ int main(int argc, char* argv[]) {
             (bare ? bareCpu : formCpu).push_back(s.cpuMs);
         }
     }
-    const double bw = Median(bareWhole), fw = Median(formWhole);
-    const double bc = Median(bareCpu), fc = Median(formCpu);
+    const double bw = bench::Median(bareWhole), fw = bench::Median(formWhole);
+    const double bc = bench::Median(bareCpu), fc = bench::Median(formCpu);
     bench::PrintRatioRow("start-up to the first painted main window", {"TFormMain", fw},
                          {{"bare Qt window", bw}}, bench::Unit::Milliseconds, 1.3,
                          "≤ 1.3 × the bare window, < 150 ms", fw < 150);

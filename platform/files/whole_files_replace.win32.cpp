@@ -53,23 +53,17 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
                                 written == bytes.size());
     ok = FlushFileBuffers(fresh) && ok;
     CloseHandle(fresh);
-    if (!ok) {
-        DeleteFileA(temporary);
-        throw EWriteError();
-    }
+
     // Replacing keeps the old file's attributes and security; a new file is simply moved.
-    if (!existed) {
-        if (!MoveFileExA(temporary, path.c_str(), MOVEFILE_WRITE_THROUGH)) {
-            DeleteFileA(temporary);
-            throw EWriteError();
-        }
-        return;
-    }
-    if (detail::replaceFileStep(path.c_str(), temporary))
+    if (ok && (existed ? detail::replaceFileStep(path.c_str(), temporary)
+                       : MoveFileExA(temporary, path.c_str(), MOVEFILE_WRITE_THROUGH)))
         return;
     const DWORD cause = GetLastError();
-    if (cause != ERROR_UNABLE_TO_MOVE_REPLACEMENT && cause != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
-        DeleteFileA(temporary); // the old file is untouched
+    const bool oldFileMovedAway =
+        ok && existed &&
+        (cause == ERROR_UNABLE_TO_MOVE_REPLACEMENT || cause == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+    if (!oldFileMovedAway) {
+        DeleteFileA(temporary); // the old file, if any, is untouched
         throw EWriteError();
     }
     // The old file has already been moved out of the way, and the new bytes exist only in the

@@ -5,9 +5,8 @@ using namespace pane_testing;
 
 namespace {
 
-// The pixels of one character cell that differ from the text background.
-int InkInCell(TSynEdit& pane, const QImage& image, Position position) {
-    QRect cell(pane.pointOf(position), QSize(pane.charWidth(), pane.lineHeight()));
+// The pixels of a rectangle that differ from the text background.
+int InkIn(TSynEdit& pane, const QImage& image, const QRect& cell) {
     QColor background = pane.palette().color(QPalette::Base);
     int ink = 0;
     for (int y = cell.top(); y <= cell.bottom(); ++y)
@@ -17,17 +16,17 @@ int InkInCell(TSynEdit& pane, const QImage& image, Position position) {
     return ink;
 }
 
+// The same for one character cell.
+int InkInCell(TSynEdit& pane, const QImage& image, Position position) {
+    return InkIn(pane, image,
+                 QRect(pane.pointOf(position), QSize(pane.charWidth(), pane.lineHeight())));
+}
+
 // The same for a screen column of the first row.
 int InkInColumn(TSynEdit& pane, const QImage& image, int column) {
-    QRect cell(pane.pointOf({1, 1}) + QPoint((column - 1) * pane.charWidth(), 0),
-               QSize(pane.charWidth(), pane.lineHeight()));
-    QColor background = pane.palette().color(QPalette::Base);
-    int ink = 0;
-    for (int y = cell.top(); y <= cell.bottom(); ++y)
-        for (int x = cell.left(); x <= cell.right(); ++x)
-            if (image.pixelColor(x, y) != background)
-                ++ink;
-    return ink;
+    return InkIn(pane, image,
+                 QRect(pane.pointOf({1, 1}) + QPoint((column - 1) * pane.charWidth(), 0),
+                       QSize(pane.charWidth(), pane.lineHeight())));
 }
 
 QImage Pixels(TSynEdit& pane) {
