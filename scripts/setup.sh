@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing the editor need on Debian 12; safe to run again.
-# With "windows" it installs what the Windows checks need instead (MinGW-w64 and 64-bit Wine),
+# With "windows" it installs what the Windows checks need instead (MinGW-w64, 64-bit Wine, the
+# host Qt whose tools build Qt for Windows, and an X server with the tools that drive it),
 # with "fuzz" what the fuzzers need (clang and its runtime libraries), and with "benchmarks" the
 # usual set plus the peer editor control the benchmarks compare against (QScintilla).
 set -euo pipefail
@@ -13,7 +14,9 @@ elif [ "${1:-}" = windows ]; then
     packages=(
         cmake ninja-build googletest
         g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-        wine wine64
+        wine wine64 fonts-wine
+        dpkg-dev qt6-base-dev libgl-dev
+        xvfb x11-utils xdotool xclip imagemagick
     )
 else
     packages=(

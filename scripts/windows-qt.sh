@@ -50,6 +50,8 @@ if [ ! -f "$prefix/.complete" ]; then
         exit 1
     }
     cmake --install "$build_dir" >/dev/null
+    # Its licences travel with every program linked with it.
+    cp -r "$source_dir/LICENSES" "$prefix/"
     rm -rf "$build_dir"
     touch "$prefix/.complete"
     echo "Qt built in $((SECONDS - started)) s" >&2
