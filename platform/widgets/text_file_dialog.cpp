@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -145,7 +146,7 @@ bool TTextFileDialog::Execute() {
         } else {
             // The folder is gone: the dialog would show another one and join the name to it,
             // so the whole path stays in the field and confirming keeps it.
-            nameField->setText(start.absoluteFilePath());
+            nameField->setText(QDir::toNativeSeparators(start.absoluteFilePath()));
         }
     }
 
@@ -196,7 +197,8 @@ bool TTextFileDialog::Execute() {
     if (!accepted || confirmedName.isEmpty()) {
         return false;
     }
-    FileName = confirmedName;
+    // The path as the system writes it: Qt's dialog separates with "/" on every platform.
+    FileName = QDir::toNativeSeparators(confirmedName);
     if (confirmedType >= 0 && confirmedType < nameFilters.size()) {
         FilterIndex = static_cast<int>(confirmedType) + 1;
     }

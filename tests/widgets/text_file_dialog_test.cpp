@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -180,7 +181,10 @@ private slots:
     void EncodingRowSitsUnderTheFileTypeRowAsWide();
 
 private:
-    QString InFolder(const QString& name) const { return folder_->path() + "/" + name; }
+    // As the program names files: with the system's own separators.
+    QString InFolder(const QString& name) const {
+        return QDir::toNativeSeparators(folder_->path() + "/" + name);
+    }
 
     std::unique_ptr<QTemporaryDir> folder_;
     std::unique_ptr<QWidget> window_;
