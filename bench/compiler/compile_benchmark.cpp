@@ -52,6 +52,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the driver produced no listing: is pmars installed?\n");
         return 1;
     }
+    // The comparison holds only if the work by hand is the same work.
+    bench::CompileByHand(in, out, err);
+    if (testing_support::ReadBytes(out) != compiler.OutputText) {
+        std::fprintf(stderr, "the compile by hand did not give the driver's listing\n");
+        return 1;
+    }
 
     const double driver = bench::Median(contenders[0].milliseconds);
     const double byShell = bench::Median(contenders[1].milliseconds);
