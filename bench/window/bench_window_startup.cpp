@@ -4,6 +4,7 @@
 // the whole start and for the processor time the process used up to the paint, which a busy
 // machine does not inflate.
 #include "bench/table_row.h"
+#include "bench/window/processor_time.h"
 #include "window/UnitMain.h"
 #include "window/initial_show.h"
 
@@ -15,8 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -39,8 +40,7 @@ protected:
             QMetaObject::invokeMethod(
                 qApp,
                 [this] {
-                    const double cpuMs =
-                        1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+                    const double cpuMs = ProcessorMilliseconds();
                     std::printf("painted %.3f\n", cpuMs);
                     std::fflush(stdout);
                     std::_Exit(0);
@@ -103,6 +103,8 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && std::strcmp(argv[1], BareArgument) == 0)
         return RunWindow(false, argc, argv);
 
+    // The absolute limit on start-up, 150 ms unless given; 0 judges by the ratio alone.
+    const double timeLimitMs = argc > 1 ? std::atof(argv[1]) : 150;
     QCoreApplication application(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
     Measure(self, BareArgument); // the first start fills the caches for both
@@ -120,9 +122,12 @@ int main(int argc, char* argv[]) {
     }
     const double bw = bench::Median(bareWhole), fw = bench::Median(formWhole);
     const double bc = bench::Median(bareCpu), fc = bench::Median(formCpu);
+    std::string target = "≤ 1.3 × the bare window";
+    if (timeLimitMs > 0)
+        target += ", < " + std::to_string(static_cast<int>(timeLimitMs)) + " ms";
     bench::PrintRatioRow("start-up to the first painted main window", {"TFormMain", fw},
-                         {{"bare Qt window", bw}}, bench::Unit::Milliseconds, 1.3,
-                         "≤ 1.3 × the bare window, < 150 ms", fw < 150);
+                         {{"bare Qt window", bw}}, bench::Unit::Milliseconds, 1.3, target,
+                         timeLimitMs <= 0 || fw < timeLimitMs);
     bench::PrintRatioRow("processor time to the first paint", {"TFormMain", fc},
                          {{"bare Qt window", bc}}, bench::Unit::Milliseconds, 1.3,
                          "≤ 1.3 × the bare window");

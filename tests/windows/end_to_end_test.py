@@ -2,7 +2,7 @@
 with a blank in its path, the program started from there, driven on the X server by real keys
 and clicks, with Wine's cmd.exe running the script and pmars.exe assembling.
 
-end_to_end_test.py ZIP HOLD_FILE_EXE WARRIOR SCREENSHOT [TEST...]
+end_to_end_test.py ZIP HOLD_FILE_EXE WARRIOR MANIFEST SCREENSHOT [TEST...]
 """
 import os
 import re
@@ -14,7 +14,7 @@ import time
 import unittest
 import zipfile
 
-ZIP, HOLD_FILE, WARRIOR, SCREENSHOT = sys.argv[1:5]
+ZIP, HOLD_FILE, WARRIOR, MANIFEST, SCREENSHOT = sys.argv[1:6]
 LINUX_PMARS = shutil.which("pmars") or "/usr/games/pmars"
 CAPTION = ("Tarnwick's Redcode Editor & External Compiler (PMARSW95.EXE) "
            "(version 0.01 created on 1 april 2010)")
@@ -153,15 +153,56 @@ class Editor:
                 self.process.wait()
 
 
+def unpack(zip_path, folder):
+    """Unpacks the zip as a user would and gives its one top folder."""
+    with zipfile.ZipFile(zip_path) as archive:
+        archive.extractall(folder)
+    (top,) = os.listdir(folder)
+    program = os.path.join(folder, top)
+    for name in ("TarnwicksRedcodeEditor.exe", "pmarsw95.exe", "pmars.exe"):
+        os.chmod(os.path.join(program, name), 0o755)
+    return program
+
+
+class TheDownload(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="redcode zip ")
+        self.program = unpack(ZIP, self.scratch)
+        self.exe = os.path.join(self.program, "TarnwicksRedcodeEditor.exe")
+
+    def tearDown(self):
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def test_holds_the_program_the_assembler_its_licence_and_how_to_start(self):
+        names = set(os.listdir(self.program))
+        self.assertLessEqual({"TarnwicksRedcodeEditor.exe", "pmarsw95.exe", "pmars.exe",
+                              "pmars-COPYING.txt", "README.txt"}, names)
+        with open(os.path.join(self.program, "pmars-COPYING.txt")) as licence:
+            self.assertIn("GNU GENERAL PUBLIC LICENSE", licence.read())
+
+    def test_the_program_is_one_gui_executable_with_its_icon_and_manifest(self):
+        headers = output_of("x86_64-w64-mingw32-objdump", "-p", self.exe)
+        self.assertRegex(headers, r"Subsystem\s+00000002\s+\(Windows GUI\)")
+        # Static: nothing to find beside it but what every Windows has.
+        libraries = re.findall(r"DLL Name: (\S+)", headers)
+        self.assertEqual([name for name in libraries
+                          if re.match(r"(?i)(qt6|libstdc|libgcc|libwinpthread)", name)], [])
+        # MAINICON: one 32 x 32 image in 32-bit colour.
+        group = subprocess.run(["wrestool", "-x", "--type=14", "--name=MAINICON", self.exe],
+                               check=True, capture_output=True).stdout
+        self.assertEqual(int.from_bytes(group[4:6], "little"), 1)
+        self.assertEqual((group[6], group[7], int.from_bytes(group[12:14], "little")),
+                         (32, 32, 32))
+        manifest = subprocess.run(["wrestool", "-x", "--type=24", "--name=1", self.exe],
+                                  check=True, capture_output=True).stdout
+        with open(MANIFEST, "rb") as file:
+            self.assertEqual(manifest, file.read())
+
+
 class EndToEnd(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="redcode e2e ")
-        with zipfile.ZipFile(ZIP) as archive:
-            archive.extractall(self.scratch)
-        (top,) = os.listdir(self.scratch)
-        self.program = os.path.join(self.scratch, top)
-        for name in ("TarnwicksRedcodeEditor.exe", "pmarsw95.exe", "pmars.exe"):
-            os.chmod(os.path.join(self.program, name), 0o755)
+        self.program = unpack(ZIP, self.scratch)
         self.warrior = os.path.join(self.scratch, "validate.red")
         shutil.copyfile(WARRIOR, self.warrior)
         self.editor = Editor(self.program)
@@ -289,4 +330,4 @@ class EndToEnd(unittest.TestCase):
 
 if __name__ == "__main__":
     # Further arguments name the tests to run.
-    unittest.main(argv=sys.argv[:1] + sys.argv[5:], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[6:], verbosity=2)

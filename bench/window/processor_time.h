@@ -1,0 +1,4 @@
+// The processor time this process has used so far, user and system together.
+#pragma once
+
+double ProcessorMilliseconds();

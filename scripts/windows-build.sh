@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the Windows program: a static Qt from Debian's source (built once, cached), then the
+# whole tree for 64-bit Windows into build-windows-x86_64/, with pmars.exe from Debian's pmars
+# source, and the Qt-free parts for 32-bit Windows into build-windows-i686/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh windows
+source scripts/debian-source.sh
+
+qt=$(scripts/windows-qt.sh)
+cache="${XDG_CACHE_HOME:-$HOME/.cache}/redcode"
+pmars_version=$(apt-cache showsrc pmars | sed -n 's/^Version: //p' | head -1)
+pmars=$(fetch_debian_source pmars "$pmars_version" "$cache/sources")
+
+cmake -S . -B build-windows-x86_64 -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake -DREDCODE_MINGW_ARCH=x86_64 \
+    -DCMAKE_BUILD_TYPE=Release -DREDCODE_WERROR=ON \
+    -DCMAKE_PREFIX_PATH="$qt" -DREDCODE_PMARS_SOURCE="$pmars"
+cmake --build build-windows-x86_64
+cmake -S . -B build-windows-i686 -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake -DREDCODE_MINGW_ARCH=i686 \
+    -DCMAKE_BUILD_TYPE=Release -DREDCODE_GUI=OFF -DREDCODE_BENCHMARKS=OFF -DREDCODE_WERROR=ON
+cmake --build build-windows-i686
+# The download for Windows users: build-windows-x86_64/package/TarnwicksRedcodeEditor-*-win64.zip
+cmake --build build-windows-x86_64 --target package >/dev/null
