@@ -187,14 +187,16 @@ class TheDownload(unittest.TestCase):
         libraries = re.findall(r"DLL Name: (\S+)", headers)
         self.assertEqual([name for name in libraries
                           if re.match(r"(?i)(qt6|libstdc|libgcc|libwinpthread)", name)], [])
+        def resource(kind, name):
+            return subprocess.run(["wrestool", "-x", "--raw", f"--type={kind}", f"--name={name}",
+                                   self.exe], check=True, capture_output=True).stdout
+
         # MAINICON: one 32 x 32 image in 32-bit colour.
-        group = subprocess.run(["wrestool", "-x", "--type=14", "--name=MAINICON", self.exe],
-                               check=True, capture_output=True).stdout
+        group = resource(14, "MAINICON")
         self.assertEqual(int.from_bytes(group[4:6], "little"), 1)
         self.assertEqual((group[6], group[7], int.from_bytes(group[12:14], "little")),
                          (32, 32, 32))
-        manifest = subprocess.run(["wrestool", "-x", "--type=24", "--name=1", self.exe],
-                                  check=True, capture_output=True).stdout
+        manifest = resource(24, 1)
         with open(MANIFEST, "rb") as file:
             self.assertEqual(manifest, file.read())
 
