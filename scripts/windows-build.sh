@@ -9,8 +9,9 @@ source scripts/debian-source.sh
 
 qt=$(scripts/windows-qt.sh)
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/redcode"
-pmars_version=$(apt-cache showsrc pmars | sed -n 's/^Version: //p' | head -1)
-pmars=$(fetch_debian_source pmars "$pmars_version" "$cache/sources")
+# The source of the pmars that the Linux side runs, so that both give the same listing.
+pmars=$(fetch_debian_source pmars "$(dpkg-query -W -f='${source:Version}' pmars)" \
+    "$cache/sources")
 
 cmake -S . -B build-windows-x86_64 -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake -DREDCODE_MINGW_ARCH=x86_64 \
