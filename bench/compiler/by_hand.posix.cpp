@@ -43,8 +43,8 @@ const char* ByHandName() {
 
 void CompileByHand(const std::string& in, const std::string& out, const std::string& err) {
     SpawnAndWait({"sh", "-c",
-                  "rm -f '" + out + "' '" + err + "'; pmarsw95 '" + in + "' -W '" + out +
-                      "' 2> '" + err + "'"});
+                  "rm -f '" + out + "' '" + err + "'; pmarsw95 '" + in + "' -W '" + out + "' 2> '" +
+                      err + "'"});
 }
 
 void BareSpawn(const std::string& in, const std::string& out, const std::string& err) {

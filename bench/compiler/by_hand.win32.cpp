@@ -55,9 +55,8 @@ void CompileByHand(const std::string& in, const std::string& out, const std::str
 
 void BareSpawn(const std::string& in, const std::string& out, const std::string& err) {
     SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
-    const HANDLE errorFile = CreateFileA(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                         &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                         nullptr);
+    const HANDLE errorFile = CreateFileA(err.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
+                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     StartHiddenAndWait("pmarsw95.exe " + Quoted(in) + " -W " + Quoted(out), errorFile);
     CloseHandle(errorFile);
 }

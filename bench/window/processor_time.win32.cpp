@@ -7,8 +7,8 @@
 namespace {
 
 double Milliseconds(const FILETIME& time) {
-    const ULONGLONG ticks = (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) |
-                            time.dwLowDateTime;
+    const ULONGLONG ticks =
+        (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
     return static_cast<double>(ticks) / 10000.0; // 100-nanosecond ticks
 }
 
