@@ -74,11 +74,17 @@ void EditorCore::typeChar(char c) {
         newLine(); // a line never holds a break character
         return;
     }
+    putTypedChar(c, !insertMode_);
+}
+
+// A typed character replaces the selection, if any; otherwise, in overwrite mode, the character
+// under the caret.
+void EditorCore::putTypedChar(char c, bool overwrite) {
     bool replacing = hasSelection();
     UndoGroup group(*this, ChangeKind::Typing, !replacing);
     removeSelectedText();
     ensureFirstLine();
-    typeIntoLine(c, !insertMode_ && !replacing); // over a selection a character only replaces it
+    typeIntoLine(c, overwrite && !replacing); // over a selection a character only replaces it
 }
 
 // Enter keeps the indentation: the blanks and tabs before the caret remade as tabs and blanks;
@@ -134,7 +140,8 @@ void EditorCore::tab() {
         indentSelectedLines();
         return;
     }
-    typeChar('\t');
+    // A tab goes in, in overwrite mode too: it replaces a selection, never a character.
+    putTypedChar('\t', false);
 }
 
 void EditorCore::indentSelectedLines() {

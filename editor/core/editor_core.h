@@ -154,6 +154,7 @@ private:
     Position clampCaret(Position position) const;
     void removeSelectedText();
     void padTo(Position position); // blanks up to a caret beyond the line's end
+    void putTypedChar(char c, bool overwrite);
     void typeIntoLine(char c, bool overwrite);
     bool hasBlockSelection() const;
     void indentSelectedLines();

@@ -163,6 +163,18 @@ TEST(PressingTab, ReplacesASelectionWithinOneLineByATab) {
     EXPECT_EQ(core.caret(), (Position{1, 3}));
 }
 
+TEST(PressingTab, InOverwriteModeInsertsATabAndRemovesNothing) {
+    EditorCore core;
+    setLines(core, {"abc"});
+    core.setInsertMode(false);
+    core.setCaret({1, 2});
+    core.tab();
+    EXPECT_EQ(linesOf(core), (Lines{"a\tbc"}));
+    EXPECT_EQ(core.caret(), (Position{1, 3}));
+    core.undo();
+    EXPECT_EQ(linesOf(core), (Lines{"abc"}));
+}
+
 TEST(PressingShiftTab, TakesATabOrUpToFourBlanks) {
     EditorCore core;
     setLines(core, {"\t\tx", "      y", "  z", "w"});
