@@ -119,7 +119,11 @@ std::size_t File::Read(void* data, std::size_t count) {
 
 } // namespace platform
 
-// The system's own words for an error code; the file errors trim them.
+// The system's own words for an error code; the file errors trim them. A file fails with
+// EWOULDBLOCK here only when another program holds its lock, for which strerror's "Resource
+// temporarily unavailable" tells the user nothing: that case reads as Windows says it.
 std::string SystemErrorText(unsigned long code) {
+    if (code == EWOULDBLOCK)
+        return "The process cannot access the file because it is being used by another process";
     return std::strerror(static_cast<int>(code));
 }
