@@ -24,10 +24,15 @@ bool IsReadableRegularFile(const std::string& path) {
            access(path.c_str(), R_OK) == 0;
 }
 
-// Gives the child what a new hidden console would: nothing to read, and none of our descriptors.
+// Gives the child what a new hidden console would: nothing to read, output that nobody sees
+// (not the terminal the editor was started from), and none of our descriptors. The script's
+// own "2>" still sends the error stream to its file.
 bool PrepareChildDescriptors(posix_spawn_file_actions_t& actions) {
     if (posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0) != 0)
         return false;
+    for (const int output : {STDOUT_FILENO, STDERR_FILENO})
+        if (posix_spawn_file_actions_addopen(&actions, output, "/dev/null", O_WRONLY, 0) != 0)
+            return false;
     return posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0;
 }
 

@@ -2,8 +2,10 @@
 #include "compiler/unit_execute_command_line_version_001.h"
 #include "tests/support/test_system.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace testing_support;
 namespace fs = std::filesystem;
@@ -60,6 +62,24 @@ TEST_F(ExecuteCommandLineTest, RedirectsTheErrorStreamAndNamesAMissingProgram) {
         kHidden));
     EXPECT_EQ(ReadBytes(complaint), "complaint\n");
     EXPECT_NE(ReadBytes(missing).find("nosuchprogram"), std::string::npos);
+}
+
+// A hidden console's output is lost; nothing of a compile reaches the editor's terminal.
+TEST_F(ExecuteCommandLineTest, NothingTheChildrenWriteReachesOurOutput) {
+    Program("noisy", "echo listing; echo complaint >&2");
+    const std::string ours = scratch.File("our output.txt");
+    const int savedOut = dup(STDOUT_FILENO), savedErr = dup(STDERR_FILENO);
+    const int capture = open(ours.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(capture, STDOUT_FILENO);
+    dup2(capture, STDERR_FILENO);
+    const bool ran =
+        ExecuteCommandLine(Script("noisy\r\nnosuchprogram\r\nbogus line\r\n"), kHidden);
+    dup2(savedOut, STDOUT_FILENO);
+    dup2(savedErr, STDERR_FILENO);
+    for (const int fd : {capture, savedOut, savedErr})
+        close(fd);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(ReadBytes(ours), "");
 }
 
 TEST_F(ExecuteCommandLineTest, SearchesTheWorkingFolderBeforePath) {
