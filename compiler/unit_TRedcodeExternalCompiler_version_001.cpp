@@ -67,6 +67,11 @@ bool TRedcodeCompiler::ReadErrorFile() {
 }
 
 bool TRedcodeCompiler::Compile() {
+    // A double quote in the program folder would end a path's quotes in the script, whose lines
+    // would then name other files, even delete them: such a folder is refused before anything
+    // is written. Windows allows no such folder; POSIX does.
+    if (InputFileName.find('"') != std::string::npos)
+        return false;
     return WriteInputFile() && WriteBatchFile() &&
            ExecuteCommandLine(BatchFileName, platform::kShowHidden) && ReadOutputFile() &&
            ReadErrorFile();

@@ -35,6 +35,7 @@ public:
     bool ReadErrorFile();
 
     // The whole pipeline; stops at the first false. A missing or failing pmarsw95 is not
-    // detected: its complaint is in ErrorText.
+    // detected: its complaint is in ErrorText. False at once, touching no file, for a program
+    // folder whose path holds a double quote, which the script could not quote.
     bool Compile();
 };

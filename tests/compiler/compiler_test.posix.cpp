@@ -42,6 +42,22 @@ TEST_F(CompileTest, PassesEveryByteThroughAndReadsBothResultsBack) {
     EXPECT_EQ(compiler.ErrorText, compiler.InputFileName + "|-W|" + compiler.OutputFileName + "\n");
 }
 
+// With the folder /x/q"x/ the script would delete /x/qx/OutputText.red: nothing may run.
+TEST_F(CompileTest, AProgramFolderWithADoubleQuoteIsRefusedBeforeAnyFileIsTouched) {
+    FakePmarsw95("echo ran > \"$3\"");
+    fs::create_directory(folder.Path() / "q\"x");
+    fs::create_directory(folder.Path() / "qx");
+    const std::string bystander = folder.File("qx/OutputText.red");
+    WriteBytes(bystander, "not a work file");
+    TRedcodeCompiler quoted((folder.Path() / "q\"x").string() + "/");
+    quoted.OutputText = "from before";
+
+    EXPECT_FALSE(quoted.Compile());
+    EXPECT_TRUE(fs::is_empty(folder.Path() / "q\"x"));
+    EXPECT_EQ(ReadBytes(bystander), "not a work file");
+    EXPECT_EQ(quoted.OutputText, "from before");
+}
+
 TEST_F(CompileTest, AnEmptySourceStillRuns) {
     FakePmarsw95("wc -c < \"$1\" > \"$3\"");
     ASSERT_TRUE(compiler.Compile());

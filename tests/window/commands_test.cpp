@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+
 using namespace testing_support;
 
 namespace {
@@ -183,6 +185,18 @@ private slots:
                                 "?\r\nGood luck with figuring it out ! ;) :)...\r\n"));
         QCOMPARE(form->SynEditAssembly->text(), std::string("old listing"));
         QCOMPARE(form->SynEditMessage->text(), std::string("old errors"));
+    }
+
+    void aProgramFolderWithADoubleQuoteShowsTheFailureMessage() {
+        const std::filesystem::path quoted = folder->Path() / "q\"x";
+        std::filesystem::create_directory(quoted);
+        form->RedcodeCompiler = std::make_unique<TRedcodeCompiler>(quoted.string() + "/");
+        form->SynEditAssembly->setText("old listing");
+        Click(form->ButtonCompile);
+        QCOMPARE(boxes.Shown.size(), std::size_t(1));
+        QVERIFY(boxes.Shown[0].Text.startsWith(QStringLiteral("Some kind of problem occured")));
+        QCOMPARE(form->SynEditAssembly->text(), std::string("old listing"));
+        QVERIFY(std::filesystem::is_empty(quoted));
     }
 
     void aFileErrorLeavesBothResultPanesAndShowsTheErrorBox() {
