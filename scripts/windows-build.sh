@@ -13,14 +13,16 @@ cache="${XDG_CACHE_HOME:-$HOME/.cache}/redcode"
 pmars=$(fetch_debian_source pmars "$(dpkg-query -W -f='${source:Version}' pmars)" \
     "$cache/sources")
 
-cmake -S . -B build-windows-x86_64 -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake -DREDCODE_MINGW_ARCH=x86_64 \
-    -DCMAKE_BUILD_TYPE=Release -DREDCODE_WERROR=ON \
-    -DCMAKE_PREFIX_PATH="$qt" -DREDCODE_PMARS_SOURCE="$pmars"
-cmake --build build-windows-x86_64
-cmake -S . -B build-windows-i686 -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake -DREDCODE_MINGW_ARCH=i686 \
-    -DCMAKE_BUILD_TYPE=Release -DREDCODE_GUI=OFF -DREDCODE_BENCHMARKS=OFF -DREDCODE_WERROR=ON
-cmake --build build-windows-i686
+# build_for ARCH [CMAKE OPTION...]: configures and builds build-windows-ARCH.
+build_for() {
+    local arch=$1
+    shift
+    cmake -S . -B "build-windows-$arch" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake -DREDCODE_MINGW_ARCH="$arch" \
+        -DCMAKE_BUILD_TYPE=Release -DREDCODE_WERROR=ON "$@"
+    cmake --build "build-windows-$arch"
+}
+build_for x86_64 -DCMAKE_PREFIX_PATH="$qt" -DREDCODE_PMARS_SOURCE="$pmars"
+build_for i686 -DREDCODE_GUI=OFF -DREDCODE_BENCHMARKS=OFF
 # The download for Windows users: build-windows-x86_64/package/TarnwicksRedcodeEditor-*-win64.zip
 cmake --build build-windows-x86_64 --target package >/dev/null

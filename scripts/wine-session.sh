@@ -32,9 +32,4 @@ start_wine_session() {
     # Wine's own Tahoma, the font of the system's dialogs, which Debian's Wine does not find
     # by itself; without it Qt falls back to a serif face for the status bar.
     cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-    # The copied fonts are found at the next start of the server; its services are started
-    # again here, out of CTest's way.
-    wineserver --kill
-    wineserver --persistent
-    wineboot </dev/null >/dev/null 2>&1
 }

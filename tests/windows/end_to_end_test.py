@@ -69,7 +69,6 @@ class Editor:
     """The program under Wine, started from its own folder as a double-click starts it."""
 
     def __init__(self, folder):
-        self.folder = folder
         self.process = subprocess.Popen(["wine", "TarnwicksRedcodeEditor.exe"], cwd=folder,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.window = wait_for(lambda: self.find_window(CAPTION), "the main window")
@@ -80,7 +79,6 @@ class Editor:
                                            "Width", "Height"))
         border = (width - CLIENT_SIZE[0]) // 2
         self.client = (x + border, y + height - CLIENT_SIZE[1] - border)
-        self.frame = (x, y, width, height)
         time.sleep(0.5)
 
     @staticmethod
@@ -187,6 +185,7 @@ class TheDownload(unittest.TestCase):
         libraries = re.findall(r"DLL Name: (\S+)", headers)
         self.assertEqual([name for name in libraries
                           if re.match(r"(?i)(qt6|libstdc|libgcc|libwinpthread)", name)], [])
+
         def resource(kind, name):
             return subprocess.run(["wrestool", "-x", "--raw", f"--type={kind}", f"--name={name}",
                                    self.exe], check=True, capture_output=True).stdout
@@ -255,17 +254,21 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(self.work_file("Compile.bat"), script)
         self.assertEqual(len(script), 108 + 5 * len(folder.encode()))
 
-
     def assertLayoutOnScreen(self, screenshot):
         """The window's geometry table, read off the screen: the splitters are bands of the
         panels' colour exactly where the table puts them, between the edges of their
         neighbours, and the buttons stand at their stored bounds."""
         left, top = self.editor.client
+        width, height = CLIENT_SIZE
+        # The client area's pixels, read once: a binary PPM, three bytes a pixel after its header.
+        ppm = subprocess.run(["convert", screenshot, "-crop", f"{width}x{height}+{left}+{top}",
+                              "+repage", "-depth", "8", "ppm:-"],
+                             check=True, capture_output=True).stdout
+        pixels = ppm[len(ppm) - width * height * 3:]
 
         def colour(x, y):
-            pixel = output_of("convert", screenshot, "-crop", f"1x1+{left + x}+{top + y}",
-                              "txt:-")
-            return re.search(r"#[0-9A-F]{6}", pixel).group(0)
+            at = (y * width + x) * 3
+            return pixels[at:at + 3]
 
         face = colour(600, 25)  # Panel1, between the buttons and the right edge
         across_middle = [colour(x, 500) for x in range(1041, 1049)]
