@@ -11,19 +11,22 @@ constexpr std::string_view LineBreak = "\r\n";
 
 // --- Shared steps ---
 
-// Removes the selected characters and leaves the caret where they began. When lines were
-// joined the caret stands at the joint, not in virtual space that now holds text.
+// Removes the selected characters and leaves the caret where they began.
 void EditorCore::removeSelectedText() {
     if (!hasSelection())
         return;
-    Position start = selectionStart();
-    Position end = selectionEnd();
-    Position joint = clampToText(start);
+    Position caretAfter = caretAfterRemovingSelection();
     if (lineCount() > 0)
-        eraseBetween(joint, clampToText(end));
-    // A selection may begin at the end of a line longer than the caret's reach (a drop can
-    // leave one there); the caret never goes beyond its limit.
-    caret_ = anchor_ = clampCaret(start.line == end.line ? start : joint);
+        eraseBetween(clampToText(selectionStart()), clampToText(selectionEnd()));
+    caret_ = anchor_ = caretAfter;
+}
+
+// When lines are joined the caret stands at the joint, not in virtual space that now holds
+// text. A selection may begin at the end of a line longer than the caret's reach (a drop can
+// leave one there); the caret never goes beyond its limit.
+Position EditorCore::caretAfterRemovingSelection() const {
+    Position start = selectionStart();
+    return clampCaret(start.line == selectionEnd().line ? start : clampToText(start));
 }
 
 void EditorCore::padTo(Position position) {
@@ -65,8 +68,7 @@ void EditorCore::typeIntoLine(char c, bool overwrite) {
         eraseBetween(at, {at.line, at.ch + 1});
     }
     insertAt(at, std::string_view(&c, 1));
-    caret_ = {at.line, std::min(at.ch + 1, MaxCaretChar)};
-    anchor_ = caret_;
+    caret_ = anchor_ = {at.line, at.ch + 1};
 }
 
 void EditorCore::typeChar(char c) {
@@ -78,9 +80,12 @@ void EditorCore::typeChar(char c) {
 }
 
 // A typed character replaces the selection, if any; otherwise, in overwrite mode, the character
-// under the caret.
+// under the caret. One that would go in at the caret's limit is refused: the caret could not
+// follow it, and the next one would land in front of it.
 void EditorCore::putTypedChar(char c, bool overwrite) {
     bool replacing = hasSelection();
+    if ((replacing ? caretAfterRemovingSelection() : caret_).ch >= MaxCaretChar)
+        return;
     UndoGroup group(*this, ChangeKind::Typing, !replacing);
     removeSelectedText();
     ensureFirstLine();
@@ -315,8 +320,9 @@ bool EditorCore::dropSelection(EditorCore& source, Position target, bool move) {
     }
     Position start = clampToText(selectionStart());
     Position end = clampToText(selectionEnd());
-    if (target > start && target < end)
-        return false; // dropped onto itself
+    // Dropped onto itself; a move to either of its own ends would put it back where it was.
+    if ((target > start && target < end) || (move && (target == start || target == end)))
+        return false;
     UndoGroup group(*this, ChangeKind::Drop, false);
     std::size_t begin = 0;
     if (!move) {

@@ -153,6 +153,7 @@ private:
     Position clampToText(Position position) const;
     Position clampCaret(Position position) const;
     void removeSelectedText();
+    Position caretAfterRemovingSelection() const;
     void padTo(Position position); // blanks up to a caret beyond the line's end
     void putTypedChar(char c, bool overwrite);
     void typeIntoLine(char c, bool overwrite);

@@ -72,14 +72,30 @@ TEST(TypingACharacter, ReplacesTheSelection) {
     EXPECT_EQ(core.caret(), (Position{1, 4}));
 }
 
-TEST(TypingACharacter, KeepsTheCaretAtItsLimitOnLongLines) {
+// The caret cannot pass its limit, so a character typed there would push the next one in front
+// of it: it is refused, on a long line and in virtual space, inserting or overwriting.
+TEST(TypingACharacter, AtTheCaretsLimitIsRefused) {
+    for (bool insert : {true, false})
+        for (const std::string& text : {std::string(1030, 'x'), std::string("ab")}) {
+            SCOPED_TRACE((insert ? "insert, " : "overwrite, ") + std::to_string(text.size()));
+            EditorCore core;
+            setLines(core, {text});
+            core.setInsertMode(insert);
+            core.setCaret({1, MaxCaretChar});
+            typeText(core, "ab");
+            EXPECT_EQ(linesOf(core), (Lines{text}));
+            EXPECT_EQ(core.caret(), (Position{1, MaxCaretChar}));
+            EXPECT_FALSE(core.canUndo());
+        }
+}
+
+TEST(TypingACharacter, JustBeforeTheLimitGoesInAndTheNextIsRefused) {
     EditorCore core;
     setLines(core, {std::string(1030, 'x')});
-    core.setCaret({1, 1025});
-    core.typeChar('a');
-    EXPECT_EQ(core.lineLength(1), 1031);
-    EXPECT_EQ(core.line(1)[1024], 'a');
-    EXPECT_EQ(core.caret().ch, MaxCaretChar);
+    core.setCaret({1, MaxCaretChar - 1});
+    typeText(core, "ab");
+    EXPECT_EQ(core.line(1), std::string(1023, 'x') + "a" + std::string(7, 'x'));
+    EXPECT_EQ(core.caret(), (Position{1, MaxCaretChar}));
 }
 
 struct EnterCase {
@@ -335,6 +351,18 @@ TEST(DroppingInOnePane, IntoTheSelectionItselfDoesNothing) {
     EXPECT_FALSE(core.dropSelection(core, {1, 3}, true));
     EXPECT_EQ(linesOf(core), (Lines{"abcdef"}));
     EXPECT_FALSE(core.canUndo());
+}
+
+TEST(DroppingInOnePane, AMoveToEitherEndOfItsOwnSelectionDoesNothing) {
+    for (Position target : {Position{1, 2}, Position{2, 3}}) {
+        SCOPED_TRACE(target.ch);
+        EditorCore core;
+        setLines(core, {"abcdef", "ghij"});
+        core.setSelection({1, 2}, {2, 3});
+        EXPECT_FALSE(core.dropSelection(core, target, true));
+        EXPECT_EQ(linesOf(core), (Lines{"abcdef", "ghij"}));
+        EXPECT_FALSE(core.canUndo());
+    }
 }
 
 TEST(DroppingInOnePane, ALineBreakMovedBeyondTheCaretsReachLeavesTheCaretWithinIt) {

@@ -107,8 +107,7 @@ TEST(GroupedUndo, HistoriesKeepTheNewestMaxUndoSteps) {
     const int steps = static_cast<int>(MaxUndo) + 50;
     for (int i = 0; i < steps; ++i) {
         core.typeChar('x');
-        core.moveLeft(); // ends the run, so every character is a step
-        core.moveRight();
+        core.moveHome(); // ends the run, so every character is a step
     }
     EXPECT_EQ(core.undoCount(), MaxUndo);
     while (core.canUndo())
