@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace redcode::editor {
 namespace {
 
@@ -40,6 +42,57 @@ TEST(GroupedUndo, AnotherKindOfChangeEndsTheRun) {
     core.undo();
     EXPECT_EQ(linesOf(core), (Lines{"abcdef"}));
 }
+
+struct RunCase {
+    std::string name;
+    Lines lines;
+    std::function<void(EditorCore&)> commands;
+    Lines afterOneUndo;
+};
+
+class UndoRuns : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(UndoRuns, OneUndoTakesBackTheLastRun) {
+    const RunCase& c = GetParam();
+    EditorCore core;
+    setLines(core, c.lines);
+    c.commands(core);
+    core.undo();
+    EXPECT_EQ(linesOf(core), c.afterOneUndo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UndoRuns,
+                         ::testing::Values(RunCase{"EnterEndsATypingRun",
+                                                   {"x"},
+                                                   [](EditorCore& core) {
+                                                       typeText(core, "ab");
+                                                       core.newLine();
+                                                   },
+                                                   {"abx"}},
+                                           RunCase{"ConsecutiveEntersMerge",
+                                                   {"x"},
+                                                   [](EditorCore& core) {
+                                                       typeText(core, "ab");
+                                                       core.newLine();
+                                                       core.newLine();
+                                                   },
+                                                   {"abx"}},
+                                           RunCase{"ConsecutiveDeletesMerge",
+                                                   {"abcd"},
+                                                   [](EditorCore& core) {
+                                                       core.deleteForward();
+                                                       core.deleteForward();
+                                                   },
+                                                   {"abcd"}},
+                                           RunCase{"ATypedTabJoinsATypingRun",
+                                                   {"x"},
+                                                   [](EditorCore& core) {
+                                                       typeText(core, "a");
+                                                       core.tab();
+                                                       typeText(core, "b");
+                                                   },
+                                                   {"x"}}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(GroupedUndo, OneCommandIsOneStepAndRestoresCaretAndSelection) {
     EditorCore core;
