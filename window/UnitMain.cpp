@@ -41,17 +41,6 @@ void SetPanel(TStatusBar& bar, int index, const char* label, std::int64_t value)
     bar.SetPanelText(index, QLatin1String(label) + QString::number(value));
 }
 
-// Tahoma, 11 pixels high; where it is missing, the nearest in width that a Linux desktop has.
-QFont WindowFont() {
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                QStringLiteral("DejaVu Sans")});
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
 // The stored bounds first: the layout orders controls on one side by where they lie.
 void Dock(QWidget* control, Align align, QRect storedBounds) {
     control->setGeometry(storedBounds);
@@ -80,6 +69,17 @@ TPanel* NewPanel(QWidget* parent) {
 }
 
 } // namespace
+
+// Tahoma, 11 pixels high; where it is missing, the nearest in width that a Linux desktop has.
+QFont WindowFont() {
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                QStringLiteral("DejaVu Sans")});
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
 
 TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QString::fromUtf8(kCaption));

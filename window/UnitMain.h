@@ -4,6 +4,7 @@
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
 #include "editor/view/tsynedit.h"
 
+#include <QFont>
 #include <QPoint>
 #include <QWidget>
 
@@ -17,6 +18,9 @@ class TSplitter;
 class TStatusBar;
 class TOpenTextFileDialog;
 class TSaveTextFileDialog;
+
+// The font of the window and of the controls that take it from the window.
+QFont WindowFont();
 
 // The tool panel with Load, Compile and Save along the top; the main pane with the status
 // bar under it in Panel2; the output pane on the right and the error pane at the bottom, each

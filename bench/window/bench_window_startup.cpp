@@ -1,8 +1,9 @@
-// Start-up to the first painted main window against a bare QWidget of the same size, in one
-// run: each sample is a fresh process of this program, timed from its start until it reports
-// its window's first paint. Samples of the two alternate; table rows of medians are printed for
-// the whole start and for the processor time the process used up to the paint, which a busy
-// machine does not inflate.
+// Start-up to the first painted main window against a bare QWidget of the same size and against
+// one that draws a line of text in the window's font (the bare window never pays for Qt's first
+// use of fonts), in one run: each sample is a fresh process of this program, timed from its start
+// until it reports its window's first paint. Samples of the three take turns; table rows of
+// medians are printed for the whole start and for the processor time the process used up to the
+// paint, which a busy machine does not inflate.
 #include "bench/table_row.h"
 #include "bench/window/processor_time.h"
 #include "window/UnitMain.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QProcess>
 
 #include <cstdio>
@@ -23,8 +25,8 @@
 namespace {
 
 constexpr int Samples = 41;
-const char* const BareArgument = "--bare-window";
-const char* const FormArgument = "--main-window";
+enum class Kind { Bare, Text, Form };
+const char* const Arguments[] = {"--bare-window", "--text-window", "--main-window"};
 
 // Reports the processor time used at the end of the window's first repaint, then ends the
 // process at once: only the start is measured.
@@ -54,17 +56,28 @@ private:
     bool reported_ = false;
 };
 
-int RunWindow(bool mainWindow, int argc, char* argv[]) {
+// A window of the main window's size that draws one line of text in its font.
+class TextWindow : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawText(8, 20, QStringLiteral("Tarnwick's Redcode Editor"));
+    }
+};
+
+int RunWindow(Kind kind, int argc, char* argv[]) {
     QApplication application(argc, argv);
     std::unique_ptr<QWidget> window;
-    if (mainWindow) {
+    if (kind == Kind::Form) {
         window = std::make_unique<TFormMain>();
     } else {
-        window = std::make_unique<QWidget>();
+        window = kind == Kind::Text ? std::make_unique<TextWindow>() : std::make_unique<QWidget>();
+        if (kind == Kind::Text)
+            window->setFont(WindowFont());
         window->resize(1291, 1037);
     }
     FirstPaintReporter reporter(window.get());
-    if (mainWindow)
+    if (kind == Kind::Form)
         ShowMainWindow(*window, InitialShow::Normal);
     else
         window->show();
@@ -98,38 +111,47 @@ Sample Measure(const QString& program, const char* argument) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc > 1 && std::strcmp(argv[1], FormArgument) == 0)
-        return RunWindow(true, argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], BareArgument) == 0)
-        return RunWindow(false, argc, argv);
+    for (Kind kind : {Kind::Bare, Kind::Text, Kind::Form})
+        if (argc > 1 && std::strcmp(argv[1], Arguments[static_cast<int>(kind)]) == 0)
+            return RunWindow(kind, argc, argv);
 
     // The absolute limit on start-up, 150 ms unless given; 0 judges by the ratio alone.
     const double timeLimitMs = argc > 1 ? std::atof(argv[1]) : 150;
     QCoreApplication application(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    Measure(self, BareArgument); // the first start fills the caches for both
-    Measure(self, FormArgument);
-    std::vector<double> bareWhole, bareCpu, formWhole, formCpu;
+    for (const char* argument : Arguments)
+        Measure(self, argument); // the first starts fill the caches for all
+    std::vector<double> whole[3], cpu[3];
     for (int i = 0; i < Samples; ++i) {
-        // Alternating which goes first keeps a drift of the machine out of the ratio.
-        const bool bareFirst = i % 2 == 0;
-        for (int k = 0; k < 2; ++k) {
-            const bool bare = (k == 0) == bareFirst;
-            const Sample s = Measure(self, bare ? BareArgument : FormArgument);
-            (bare ? bareWhole : formWhole).push_back(s.wholeMs);
-            (bare ? bareCpu : formCpu).push_back(s.cpuMs);
+        // Rotating which goes first keeps a drift of the machine out of the ratios.
+        for (int k = 0; k < 3; ++k) {
+            const int kind = (i + k) % 3;
+            const Sample s = Measure(self, Arguments[kind]);
+            whole[kind].push_back(s.wholeMs);
+            cpu[kind].push_back(s.cpuMs);
         }
     }
-    const double bw = bench::Median(bareWhole), fw = bench::Median(formWhole);
-    const double bc = bench::Median(bareCpu), fc = bench::Median(formCpu);
+    auto median = [](std::vector<double>* samples, Kind kind) {
+        return bench::Median(samples[static_cast<int>(kind)]);
+    };
+    const bench::Figure formWhole{"TFormMain", median(whole, Kind::Form)};
+    const bench::Figure formCpu{"TFormMain", median(cpu, Kind::Form)};
+    const char* const bare = "bare Qt window";
+    const char* const text = "bare Qt window drawing a line of text";
     std::string target = "≤ 1.3 × the bare window";
     if (timeLimitMs > 0)
         target += ", < " + std::to_string(static_cast<int>(timeLimitMs)) + " ms";
-    bench::PrintRatioRow("start-up to the first painted main window", {"TFormMain", fw},
-                         {{"bare Qt window", bw}}, bench::Unit::Milliseconds, 1.3, target,
-                         timeLimitMs <= 0 || fw < timeLimitMs);
-    bench::PrintRatioRow("processor time to the first paint", {"TFormMain", fc},
-                         {{"bare Qt window", bc}}, bench::Unit::Milliseconds, 1.3,
+    bench::PrintRatioRow("start-up to the first painted main window", formWhole,
+                         {{bare, median(whole, Kind::Bare)}}, bench::Unit::Milliseconds, 1.3,
+                         target, timeLimitMs <= 0 || formWhole.value < timeLimitMs);
+    bench::PrintRatioRow("start-up to the first painted main window", formWhole,
+                         {{text, median(whole, Kind::Text)}}, bench::Unit::Milliseconds, 1.15,
+                         "≤ 1.15 × the window drawing text");
+    bench::PrintRatioRow("processor time to the first paint", formCpu,
+                         {{bare, median(cpu, Kind::Bare)}}, bench::Unit::Milliseconds, 1.3,
                          "≤ 1.3 × the bare window");
+    bench::PrintRatioRow("processor time to the first paint", formCpu,
+                         {{text, median(cpu, Kind::Text)}}, bench::Unit::Milliseconds, 1.15,
+                         "≤ 1.15 × the window drawing text");
     return 0;
 }
