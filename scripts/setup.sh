@@ -2,12 +2,15 @@
 # Installs what building, running and testing the editor need on Debian 12; safe to run again.
 # With "windows" it installs what the Windows checks need instead (MinGW-w64, 64-bit Wine, the
 # host Qt whose tools build Qt for Windows, and an X server with the tools that drive it),
-# with "fuzz" what the fuzzers need (clang and its runtime libraries), and with "benchmarks" the
-# usual set plus the peer editor control the benchmarks compare against (QScintilla).
+# with "fuzz" what the fuzzers need (clang and its runtime libraries), with "package" what
+# making and checking the Debian package needs, and with "benchmarks" the usual set plus the
+# peer editor control the benchmarks compare against (QScintilla).
 set -euo pipefail
 
 if [ "${1:-}" = fuzz ]; then
     packages=(cmake ninja-build clang libclang-rt-14-dev)
+elif [ "${1:-}" = package ]; then
+    packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev pmars dpkg-dev file lintian)
 elif [ "${1:-}" = windows ]; then
     # wine32 is left out on purpose: 32-bit programs cannot run here, and with it installed the
     # wine command itself fails.

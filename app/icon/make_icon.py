@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-# Draws the program icon (32 x 32, 32-bit) and writes it as PNG and as a Windows .ico.
+# Draws the program icon (32 x 32, 32-bit) and writes it as PNG and as a Windows .ico, and the
+# same picture at the other sizes of the desktop's icon theme (hicolor/NxN.png).
 # The build uses the committed files; run this again only to change the picture.
 import math
 import struct
@@ -7,8 +8,9 @@ import sys
 import zlib
 from pathlib import Path
 
-SIZE = 32
-SCALE = 8  # supersampling per side, for smooth edges
+SIZE = 32  # the picture is drawn in these units, whatever size it is rendered at
+SCALE = 8  # supersampling per side at 32 x 32, for smooth edges
+THEME_SIZES = (16, 22, 24, 48, 64, 128, 256)
 
 
 def inside_rounded_square(x, y, margin, radius):
@@ -43,16 +45,19 @@ def shade(x, y):
     return colour + (1.0,)
 
 
-def render():
+def render(size=SIZE):
     pixels = []
-    n = SCALE * SCALE
-    for py in range(SIZE):
+    scale = max(2, SCALE * SIZE // size)
+    n = scale * scale
+    unit = SIZE / size
+    for py in range(size):
         row = []
-        for px in range(SIZE):
+        for px in range(size):
             r = g = b = a = 0.0
-            for sy in range(SCALE):
-                for sx in range(SCALE):
-                    cr, cg, cb, ca = shade(px + (sx + 0.5) / SCALE, py + (sy + 0.5) / SCALE)
+            for sy in range(scale):
+                for sx in range(scale):
+                    cr, cg, cb, ca = shade((px + (sx + 0.5) / scale) * unit,
+                                           (py + (sy + 0.5) / scale) * unit)
                     r, g, b, a = r + cr * ca, g + cg * ca, b + cb * ca, a + ca
             if a > 0:
                 r, g, b = r / a, g / a, b / a  # straight, not premultiplied, alpha
@@ -67,7 +72,7 @@ def png_bytes(pixels):
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
     raw = b"".join(b"\x00" + bytes(v for p in row for v in p) for row in pixels)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
@@ -90,6 +95,9 @@ def main():
     pixels = render()
     (out / "TarnwicksRedcodeEditor.png").write_bytes(png_bytes(pixels))
     (out / "TarnwicksRedcodeEditor.ico").write_bytes(ico_bytes(pixels))
+    (out / "hicolor").mkdir(exist_ok=True)
+    for size in THEME_SIZES:
+        (out / "hicolor" / f"{size}x{size}.png").write_bytes(png_bytes(render(size)))
 
 
 if __name__ == "__main__":

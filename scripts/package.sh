@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the Debian package with Debian's build flags into build-package/ and checks it with
+# lintian: build-package/package/tarnwicks-redcode-editor_<version>_<arch>.deb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh package
+
+# Debian's hardening and optimisation flags, as its own packages are built with.
+eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS" # CMake reads no CPPFLAGS
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+    -DBUILD_TESTING=OFF -DREDCODE_BENCHMARKS=OFF -DREDCODE_STATIC_INTERPRETER=OFF
+cmake --build build-package
+(cd build-package && cpack -G DEB)
+deb=$(ls build-package/package/tarnwicks-redcode-editor_*.deb)
+echo "$deb"
+# Errors fail the run; the warnings kept are explained in the README.
+lintian --fail-on error --tag-display-limit 0 "$deb"
