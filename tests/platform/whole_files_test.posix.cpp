@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace testing_support;
@@ -70,7 +69,6 @@ TEST(ReplaceWholeFileOnPosix, AGroupMemberWhoIsNotTheOwnerKeepsTheFilesGroup) {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can play another user";
     constexpr gid_t SharedGroup = 4242;
-    constexpr uid_t Member = 65534;
     ScratchFolder scratch;
     fs::permissions(scratch.Path(), fs::perms::all);
     const std::string path = scratch.File("shared.red");
@@ -78,27 +76,16 @@ TEST(ReplaceWholeFileOnPosix, AGroupMemberWhoIsNotTheOwnerKeepsTheFilesGroup) {
     ASSERT_EQ(chown(path.c_str(), 0, SharedGroup), 0);
     ASSERT_EQ(chmod(path.c_str(), 0664), 0);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const gid_t groups[] = {SharedGroup};
-        if (setgroups(1, groups) != 0 || setgid(Member) != 0 || setuid(Member) != 0)
-            _exit(2);
-        try {
+    ASSERT_TRUE(RunUnprivileged(
+        [&] {
             ReplaceWholeFile(path, "new");
-        } catch (...) {
-            _exit(1);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+            return true;
+        },
+        {SharedGroup}));
     struct stat saved {};
     ASSERT_EQ(stat(path.c_str(), &saved), 0);
     EXPECT_EQ(ReadBytes(path), "new");
-    EXPECT_EQ(saved.st_uid, Member);
+    EXPECT_EQ(saved.st_uid, kUnprivilegedUser);
     EXPECT_EQ(saved.st_gid, SharedGroup);
     EXPECT_EQ(saved.st_mode & 07777, 0664u);
 }
@@ -112,13 +99,26 @@ TEST(ReplaceWholeFileOnPosix, AFolderWithoutRightsRaisesTheCreateError) {
     EXPECT_FALSE(fs::exists(folder + "new.red"));
 }
 
+// The user's own file, marked read-only in a folder where the user may create files: only the
+// early refusal keeps the save from going through.
 TEST(ReplaceWholeFileOnPosix, AReadOnlyFileRaisesTheCreateError) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
     ScratchFolder scratch;
+    fs::permissions(scratch.Path(), fs::perms::all);
     const std::string path = scratch.File("read only.red");
     WriteBytes(path, "old");
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(path.c_str(), kUnprivilegedUser, kUnprivilegedUser), 0);
+    }
     fs::permissions(path, fs::perms::owner_read);
-    EXPECT_THROW(ReplaceWholeFile(path, "new"), EFCreateError);
+
+    EXPECT_TRUE(RunUnprivileged([&] {
+        try {
+            ReplaceWholeFile(path, "new");
+        } catch (const EFCreateError&) {
+            return true;
+        }
+        return false;
+    }));
     EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(EntriesIn(scratch.Path()), 1u);
 }
