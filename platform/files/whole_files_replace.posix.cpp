@@ -30,11 +30,28 @@ private:
     int fd_;
 };
 
-// The file a save really changes: through a symbolic link, the linked file.
-std::string ResolveLinks(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    return error ? path : resolved.string();
+// How many links a save follows before it calls them a loop, as the kernel does for a path.
+constexpr int kMostLinksFollowed = 40;
+
+// The file a save really changes: through a symbolic link, the file it names, also when that
+// file does not exist yet, as a plain open for writing would create it. A relative link target
+// counts from the link's own folder. A chain that never ends raises EFCreateError.
+std::string FollowLinks(const std::string& path) {
+    std::string target = path;
+    for (int followed = 0;; ++followed) {
+        struct stat status {};
+        if (lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return target;
+        if (followed == kMostLinksFollowed)
+            throw EFCreateError(path, SystemErrorText(ELOOP));
+        std::error_code error;
+        const std::filesystem::path named = std::filesystem::read_symlink(target, error);
+        if (error)
+            throw EFCreateError(path, SystemErrorText(static_cast<unsigned long>(error.value())));
+        target = named.is_absolute()
+                     ? named.string()
+                     : (std::filesystem::path(target).parent_path() / named).string();
+    }
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -52,7 +69,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 } // namespace
 
 void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
-    const std::string target = ResolveLinks(path);
+    const std::string target = FollowLinks(path);
 
     // The old file must be writable and held by no one, as if it were opened to be cut; the lock
     // is kept until the new content has taken its place.

@@ -25,20 +25,57 @@ std::string FolderOf(const std::string& path) {
     return separator == std::string::npos ? std::string(".") : path.substr(0, separator + 1);
 }
 
+// Where the system's own resolution of links took an open file, as an ordinary path; empty
+// when it cannot tell.
+std::string FinalPathOf(HANDLE file) {
+    std::string final(32768, '\0');
+    const DWORD length =
+        GetFinalPathNameByHandleA(file, final.data(), static_cast<DWORD>(final.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= final.size())
+        return {};
+    final.resize(length);
+    // The answer comes as \\?\C:\... or \\?\UNC\server\...; the ANSI calls take the usual form.
+    if (final.rfind("\\\\?\\UNC\\", 0) == 0)
+        return "\\\\" + final.substr(8);
+    if (final.rfind("\\\\?\\", 0) == 0)
+        return final.substr(4);
+    return final;
+}
+
 } // namespace
 
 void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     // The old file must be writable and held by no one, as if it were opened to be cut.
-    const HANDLE old = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const bool throughLink =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    HANDLE old = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
     const bool existed = old != INVALID_HANDLE_VALUE;
-    if (!existed && GetLastError() != ERROR_FILE_NOT_FOUND)
+    if (!existed && throughLink && GetLastError() == ERROR_FILE_NOT_FOUND) {
+        // A link to a file that does not exist yet: the file is to be made where the link
+        // points, as a plain open for writing would make it. Made for a moment, it tells where
+        // that is, and goes again when closed.
+        old = CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    }
+    if (old == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND)
         throw EFCreateError(path, SystemErrorText(GetLastError()));
-    if (existed)
+    // Through a link the new file goes beside the file it names and takes that file's place:
+    // put in the link's place, it would replace the link.
+    std::string target = path;
+    if (old != INVALID_HANDLE_VALUE) {
+        if (throughLink)
+            target = FinalPathOf(old);
+        const DWORD cause = GetLastError();
         CloseHandle(old);
+        if (target.empty())
+            throw EFCreateError(path, SystemErrorText(cause));
+    }
 
     char temporary[MAX_PATH];
-    if (GetTempFileNameA(FolderOf(path).c_str(), "red", 0, temporary) == 0)
+    if (GetTempFileNameA(FolderOf(target).c_str(), "red", 0, temporary) == 0)
         throw EFCreateError(path, SystemErrorText(GetLastError()));
     const HANDLE fresh = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -55,8 +92,8 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     CloseHandle(fresh);
 
     // Replacing keeps the old file's attributes and security; a new file is simply moved.
-    if (ok && (existed ? detail::replaceFileStep(path.c_str(), temporary)
-                       : MoveFileExA(temporary, path.c_str(), MOVEFILE_WRITE_THROUGH)))
+    if (ok && (existed ? detail::replaceFileStep(target.c_str(), temporary)
+                       : MoveFileExA(temporary, target.c_str(), MOVEFILE_WRITE_THROUGH)))
         return;
     const DWORD cause = GetLastError();
     const bool oldFileMovedAway =
@@ -68,7 +105,7 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     }
     // The old file has already been moved out of the way, and the new bytes exist only in the
     // temporary file: put it in place, or at least keep it, rather than lose both.
-    if (!MoveFileExA(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!MoveFileExA(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throw EWriteError();
 }
 

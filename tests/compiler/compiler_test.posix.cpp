@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -150,6 +151,55 @@ TEST_F(CompileTest, AResultFileThatCannotBeOpenedRaisesTheOpenError) {
     EXPECT_THROW(compiler.ReadOutputFile(), EFOpenError);
     EXPECT_EQ(compiler.OutputText, "");
     close(listener);
+}
+
+// A user allowed no process of its own cannot have the script's interpreter started.
+TEST_F(CompileTest, AScriptThatCannotBeStartedGivesFalse) {
+    FakePmarsw95("echo listing > \"$3\"");
+    fs::permissions(programs.File("pmarsw95"), fs::perms::others_read, fs::perm_options::add);
+    fs::permissions(folder.Path(), fs::perms::all);
+    compiler.InputText = "DAT 0";
+    compiler.OutputText = "from before";
+
+    EXPECT_TRUE(RunUnprivileged([&] {
+        const rlimit noProcesses{0, 0};
+        return setrlimit(RLIMIT_NPROC, &noProcesses) == 0 && !compiler.Compile() &&
+               compiler.OutputText == "from before";
+    }));
+    EXPECT_EQ(ReadBytes(compiler.InputFileName), "DAT 0");
+    EXPECT_FALSE(fs::exists(compiler.OutputFileName));
+}
+
+// A sysfs file promises a page and gives a few bytes: a result file that reads short, which
+// the pipeline must not pass off as the whole result.
+TEST_F(CompileTest, AResultFileThatReadsShortGivesFalse) {
+    const std::string shortReading = "/sys/devices/system/cpu/online";
+    if (!fs::is_regular_file(shortReading) ||
+        fs::file_size(shortReading) <= ReadBytes(shortReading).size())
+        GTEST_SKIP() << "no file here reads shorter than its size";
+    struct ShortResult {
+        const char* description;
+        std::string fakePmarsw95;
+        // The listing read back; null when it is the one that reads short, and then the
+        // error file must not be read at all.
+        const char* listing;
+    };
+    const ShortResult results[] = {
+        {"the listing", "ln -s " + shortReading + " \"$3\"", nullptr},
+        {"the error text",
+         "echo listing > \"$3\"; ln -sf " + shortReading + " \"" + compiler.ErrorFileName + "\"",
+         "listing\n"},
+    };
+    for (const ShortResult& result : results) {
+        SCOPED_TRACE(result.description);
+        FakePmarsw95(result.fakePmarsw95);
+        compiler.OutputText = compiler.ErrorText = "from before";
+        EXPECT_FALSE(compiler.Compile());
+        if (result.listing != nullptr)
+            EXPECT_EQ(compiler.OutputText, result.listing);
+        else
+            EXPECT_EQ(compiler.ErrorText, "from before");
+    }
 }
 
 TEST_F(CompileTest, ManyCompilesLeaveNoDescriptorOrChildBehind) {

@@ -10,8 +10,9 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace testing_support;
 using platform::ReplaceWholeFile;
@@ -65,12 +66,93 @@ TEST(ReplaceWholeFileOnPosix, KeepsThePermissionsAndReplacesTheLinkedFile) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+namespace {
+
+// One way a save may reach its file through links: the links to make, by name in the links'
+// folder, each with the target it holds; the save goes through the first.
+struct LinkedSave {
+    const char* description;
+    std::vector<std::pair<std::string, std::string>> links;
+    const char* oldContent; // of files/warrior.red; null when it does not exist
+};
+
+} // namespace
+
+// The links lie in a folder the user may not write to, so the save succeeds only when its
+// temporary file goes beside the file at the end of the links, which is where rename is atomic.
+TEST(ReplaceWholeFileOnPosix, ThroughLinksTheFileTheyNameIsWrittenAndTheLinksStay) {
+    const LinkedSave saves[] = {
+        {"absolute, to no file yet", {{"warrior.red", "{files}/warrior.red"}}, nullptr},
+        {"relative, to no file yet", {{"warrior.red", "../files/warrior.red"}}, nullptr},
+        {"relative, to a file", {{"warrior.red", "../files/warrior.red"}}, "old"},
+        // The second link counts from its own folder, not from the first link's.
+        {"a chain, to no file yet",
+         {{"warrior.red", "../files/hop.red"}, {"../files/hop.red", "warrior.red"}},
+         nullptr},
+    };
+    for (const LinkedSave& save : saves) {
+        SCOPED_TRACE(save.description);
+        ScratchFolder scratch;
+        const fs::path links = scratch.Path() / "links", files = scratch.Path() / "files";
+        fs::create_directory(links);
+        fs::create_directory(files);
+        fs::permissions(scratch.Path(), fs::perms::all);
+        fs::permissions(files, fs::perms::all);
+        if (save.oldContent != nullptr) {
+            WriteBytes((files / "warrior.red").string(), save.oldContent);
+            fs::permissions(files / "warrior.red", fs::perms::owner_write | fs::perms::others_write,
+                            fs::perm_options::add);
+        }
+        for (auto [name, target] : save.links) {
+            if (const auto at = target.find("{files}"); at != std::string::npos)
+                target.replace(at, 7, files.string());
+            fs::create_symlink(target, links / name);
+        }
+        fs::permissions(links, fs::perms::owner_read | fs::perms::owner_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+        const std::size_t filesBefore = EntriesIn(files);
+
+        const std::string path = (links / save.links.front().first).string();
+        EXPECT_TRUE(RunUnprivileged([&] {
+            ReplaceWholeFile(path, "new");
+            return true;
+        }));
+        EXPECT_EQ(ReadBytes((files / "warrior.red").string()), "new");
+        for (const auto& [name, target] : save.links)
+            EXPECT_TRUE(fs::is_symlink(links / name)) << name;
+        EXPECT_EQ(EntriesIn(links), 1u);
+        EXPECT_EQ(EntriesIn(files), filesBefore + (save.oldContent == nullptr ? 1u : 0u));
+        fs::permissions(links, fs::perms::owner_all);
+    }
+}
+
+TEST(ReplaceWholeFileOnPosix, LinksThatLoopRaiseTheCreateErrorAndChangeNothing) {
+    ScratchFolder scratch;
+    fs::create_symlink("second.red", scratch.Path() / "first.red");
+    fs::create_symlink("first.red", scratch.Path() / "second.red");
+    fs::create_symlink("itself.red", scratch.Path() / "itself.red");
+    for (const char* name : {"first.red", "itself.red"}) {
+        const std::string path = scratch.File(name);
+        try {
+            ReplaceWholeFile(path, "new");
+            ADD_FAILURE() << "saved through " << name;
+        } catch (const EFCreateError& error) {
+            EXPECT_EQ(std::string(error.what()).rfind("Cannot create file \"" + path + "\". ", 0),
+                      0u)
+                << error.what();
+        }
+    }
+    EXPECT_EQ(fs::read_symlink(scratch.Path() / "first.red"), "second.red");
+    EXPECT_EQ(fs::read_symlink(scratch.Path() / "second.red"), "first.red");
+    EXPECT_EQ(fs::read_symlink(scratch.Path() / "itself.red"), "itself.red");
+    EXPECT_EQ(EntriesIn(scratch.Path()), 3u);
+}
+
 // A group member who does not own the file saves it: the owner cannot be kept, the group must.
 TEST(ReplaceWholeFileOnPosix, AGroupMemberWhoIsNotTheOwnerKeepsTheFilesGroup) {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can play another user";
     constexpr gid_t SharedGroup = 4242;
-    constexpr uid_t Member = 65534;
     ScratchFolder scratch;
     fs::permissions(scratch.Path(), fs::perms::all);
     const std::string path = scratch.File("shared.red");
@@ -78,27 +160,16 @@ TEST(ReplaceWholeFileOnPosix, AGroupMemberWhoIsNotTheOwnerKeepsTheFilesGroup) {
     ASSERT_EQ(chown(path.c_str(), 0, SharedGroup), 0);
     ASSERT_EQ(chmod(path.c_str(), 0664), 0);
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const gid_t groups[] = {SharedGroup};
-        if (setgroups(1, groups) != 0 || setgid(Member) != 0 || setuid(Member) != 0)
-            _exit(2);
-        try {
+    ASSERT_TRUE(RunUnprivileged(
+        [&] {
             ReplaceWholeFile(path, "new");
-        } catch (...) {
-            _exit(1);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+            return true;
+        },
+        {SharedGroup}));
     struct stat saved {};
     ASSERT_EQ(stat(path.c_str(), &saved), 0);
     EXPECT_EQ(ReadBytes(path), "new");
-    EXPECT_EQ(saved.st_uid, Member);
+    EXPECT_EQ(saved.st_uid, kUnprivilegedUser);
     EXPECT_EQ(saved.st_gid, SharedGroup);
     EXPECT_EQ(saved.st_mode & 07777, 0664u);
 }
@@ -112,13 +183,26 @@ TEST(ReplaceWholeFileOnPosix, AFolderWithoutRightsRaisesTheCreateError) {
     EXPECT_FALSE(fs::exists(folder + "new.red"));
 }
 
+// The user's own file, marked read-only in a folder where the user may create files: only the
+// early refusal keeps the save from going through.
 TEST(ReplaceWholeFileOnPosix, AReadOnlyFileRaisesTheCreateError) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
     ScratchFolder scratch;
+    fs::permissions(scratch.Path(), fs::perms::all);
     const std::string path = scratch.File("read only.red");
     WriteBytes(path, "old");
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(path.c_str(), kUnprivilegedUser, kUnprivilegedUser), 0);
+    }
     fs::permissions(path, fs::perms::owner_read);
-    EXPECT_THROW(ReplaceWholeFile(path, "new"), EFCreateError);
+
+    EXPECT_TRUE(RunUnprivileged([&] {
+        try {
+            ReplaceWholeFile(path, "new");
+        } catch (const EFCreateError&) {
+            return true;
+        }
+        return false;
+    }));
     EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(EntriesIn(scratch.Path()), 1u);
 }

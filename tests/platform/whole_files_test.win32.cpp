@@ -1,5 +1,6 @@
-// Replacing a file on Windows: a file another program holds is refused and left as it was, and
-// a replace that fails after moving the old file away never loses the new bytes.
+// Replacing a file on Windows: a file another program holds is refused and left as it was, a
+// link keeps its place, and a replace that fails after moving the old file away never loses
+// the new bytes.
 #include "platform/files/file_errors.h"
 #include "platform/files/whole_files.h"
 #include "platform/files/whole_files_replace.win32.h"
@@ -24,6 +25,41 @@ TEST(ReplaceWholeFileOnWindows, AFileAnotherProgramHoldsRaisesTheCreateErrorAndS
     EXPECT_THROW(platform::ReplaceWholeFile(path, "new"), EFCreateError);
     CloseHandle(other);
     EXPECT_EQ(ReadBytes(path), "old content");
+}
+
+namespace {
+
+// A symbolic link to a file, given relative to the link's folder. Windows makes them only with
+// a privilege or in developer mode, and Wine only pretends to: false when none was made.
+bool MakeFileLink(const std::string& link, const std::string& target) {
+    CreateSymbolicLinkA(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+    const DWORD attributes = GetFileAttributesA(link.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+} // namespace
+
+TEST(ReplaceWholeFileOnWindows, ThroughALinkTheFileItNamesIsWrittenAndTheLinkStays) {
+    for (const bool fileExists : {true, false}) {
+        SCOPED_TRACE(fileExists ? "to a file" : "to no file yet");
+        ScratchFolder scratch;
+        const std::filesystem::path files = scratch.Path() / "files";
+        std::filesystem::create_directory(files);
+        const std::string real = (files / "warrior.red").string();
+        const std::string link = scratch.File("warrior.red");
+        if (fileExists)
+            WriteBytes(real, "old");
+        if (!MakeFileLink(link, "files\\warrior.red"))
+            GTEST_SKIP() << "no symbolic links can be made here";
+
+        platform::ReplaceWholeFile(link, "new");
+        EXPECT_EQ(ReadBytes(real), "new");
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files),
+                                std::filesystem::directory_iterator()),
+                  1);
+    }
 }
 
 namespace {

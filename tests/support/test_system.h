@@ -3,7 +3,9 @@
 
 #include "tests/support/test_folders.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -41,6 +43,17 @@ public:
 private:
     unsigned long long saved_ = 0;
 };
+
+// The user that tests play when root's rights would hide what they test: nobody.
+constexpr unsigned kUnprivilegedUser = 65534;
+
+// Runs work in a child process without root's rights, so that permissions count even where
+// the tests run as root: as kUnprivilegedUser, in extraGroups besides its own group, when we
+// are root; as ourselves otherwise. The child's memory is its own, so work reports through its
+// result alone: true when it returned true, false when it returned false or threw. Throws when
+// the child could not become that user or did not end normally.
+bool RunUnprivileged(const std::function<bool()>& work,
+                     const std::vector<unsigned>& extraGroups = {});
 
 // A folder in which a file cannot be created, even by root; empty when none can be found.
 std::string UnwritableFolder(const ScratchFolder& scratch);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +59,36 @@ FileSizeLimit::~FileSizeLimit() {
     limit.rlim_cur = saved_;
     setrlimit(RLIMIT_FSIZE, &limit);
     signal(SIGXFSZ, SIG_DFL);
+}
+
+bool RunUnprivileged(const std::function<bool()>& work, const std::vector<unsigned>& extraGroups) {
+    enum : int { Succeeded, Failed, CouldNotBecomeTheUser };
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("cannot start a child process");
+    if (child == 0) {
+        if (geteuid() == 0) {
+            const std::vector<gid_t> groups(extraGroups.begin(), extraGroups.end());
+            if (setgroups(groups.size(), groups.data()) != 0 || setgid(kUnprivilegedUser) != 0 ||
+                setuid(kUnprivilegedUser) != 0)
+                _exit(CouldNotBecomeTheUser);
+        }
+        bool succeeded = false;
+        try {
+            succeeded = work();
+        } catch (...) {
+        }
+        // Straight out: the child must not run the test framework's exit handlers.
+        _exit(succeeded ? Succeeded : Failed);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            throw std::runtime_error("lost the child process");
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == CouldNotBecomeTheUser)
+        throw std::runtime_error("the child could not run as an unprivileged user");
+    return WEXITSTATUS(status) == Succeeded;
 }
 
 namespace {
