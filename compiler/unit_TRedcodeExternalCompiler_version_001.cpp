@@ -42,12 +42,11 @@ bool ReadWhole(const std::string& path, std::string& text) {
 
 } // namespace
 
-TRedcodeCompiler::TRedcodeCompiler() : TRedcodeCompiler(platform::ProgramFolder()) {}
+TRedcodeCompiler::TRedcodeCompiler() : TRedcodeCompiler(platform::WorkFolder()) {}
 
-TRedcodeCompiler::TRedcodeCompiler(const std::string& programFolder)
-    : InputFileName(programFolder + "InputText.red"),
-      OutputFileName(programFolder + "OutputText.red"),
-      ErrorFileName(programFolder + "ErrorText.txt"), BatchFileName(programFolder + "Compile.bat"),
+TRedcodeCompiler::TRedcodeCompiler(const std::string& workFolder)
+    : InputFileName(workFolder + "InputText.red"), OutputFileName(workFolder + "OutputText.red"),
+      ErrorFileName(workFolder + "ErrorText.txt"), BatchFileName(workFolder + "Compile.bat"),
       BatchText(MakeBatchText(InputFileName, OutputFileName, ErrorFileName)) {}
 
 bool TRedcodeCompiler::WriteInputFile() {
@@ -67,7 +66,7 @@ bool TRedcodeCompiler::ReadErrorFile() {
 }
 
 bool TRedcodeCompiler::Compile() {
-    // A double quote in the program folder would end a path's quotes in the script, whose lines
+    // A double quote in the work folder would end a path's quotes in the script, whose lines
     // would then name other files, even delete them: such a folder is refused before anything
     // is written. Windows allows no such folder; POSIX does.
     if (InputFileName.find('"') != std::string::npos)

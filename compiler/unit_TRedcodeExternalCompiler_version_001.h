@@ -7,10 +7,11 @@
 // the script hidden, and reads back the listing and the error text that pmarsw95 left.
 class TRedcodeCompiler {
 public:
-    // Work files in the folder of the running executable.
+    // Work files in the folder of the running executable, or where it cannot be written, in
+    // the user's own work folder (platform::WorkFolder).
     TRedcodeCompiler();
-    // Work files in programFolder, which must end with its separator.
-    explicit TRedcodeCompiler(const std::string& programFolder);
+    // Work files in workFolder, which must end with its separator.
+    explicit TRedcodeCompiler(const std::string& workFolder);
     ~TRedcodeCompiler() = default;
 
     TRedcodeCompiler(const TRedcodeCompiler&) = delete;

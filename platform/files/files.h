@@ -1,4 +1,5 @@
-// File services of the platform: program folder, existence test, and files opened for one job.
+// File services of the platform: program and work folders, existence test, and files opened
+// for one job.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,15 @@ namespace platform {
 
 // Folder of the running executable, ending with its separator ("/" or "\").
 std::string ProgramFolder();
+
+// Folder for a compile's work files, ending with its separator: the program's own folder
+// where a file can be created in it (found by trying); elsewhere on POSIX a folder of the
+// user's own, made on first use: $XDG_RUNTIME_DIR/tarnwicks-redcode-editor/, else
+// ${XDG_CACHE_HOME:-$HOME/.cache}/tarnwicks-redcode-editor/. Windows keeps the program folder.
+std::string WorkFolderFor(const std::string& programFolder);
+inline std::string WorkFolder() {
+    return WorkFolderFor(ProgramFolder());
+}
 
 // True when the path names something that exists and is not a folder.
 bool FileExists(const std::string& path);

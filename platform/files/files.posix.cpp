@@ -1,13 +1,15 @@
 // File services on POSIX: open/flock/fstat and /proc/self/exe, with the behaviour of the Windows
-// calls.
+// calls, and the user's own work folder where the program's cannot be written.
 #include "platform/files/files.h"
 
 #include "platform/files/file_errors.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +39,48 @@ std::string ProgramFolder() {
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+namespace {
+
+bool CanCreateFileIn(const std::string& folder) {
+    std::string probe = folder + ".work-folder-probe-XXXXXX";
+    const int fd = mkstemp(probe.data());
+    if (fd < 0)
+        return false;
+    close(fd);
+    unlink(probe.c_str());
+    return true;
+}
+
+// XDG base folders count only as absolute paths.
+std::string AbsoluteVariable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] == '/' ? value : "";
+}
+
+} // namespace
+
+// Two copies of the editor run by one user share the folder, as they share the program's; the
+// lock on the work files keeps them from writing at once. A folder that cannot be made shows
+// in the create error of the first work file.
+std::string WorkFolderFor(const std::string& programFolder) {
+    if (CanCreateFileIn(programFolder))
+        return programFolder;
+    std::string base = AbsoluteVariable("XDG_RUNTIME_DIR");
+    if (base.empty()) {
+        base = AbsoluteVariable("XDG_CACHE_HOME");
+        if (base.empty()) {
+            const char* home = std::getenv("HOME");
+            base = std::string(home != nullptr ? home : "") + "/.cache";
+        }
+        std::error_code ignored; // a failure shows when the work file is created
+        std::filesystem::create_directories(base, ignored);
+    }
+    const std::string folder = base + "/tarnwicks-redcode-editor";
+    if (mkdir(folder.c_str(), 0700) == 0)
+        chmod(folder.c_str(), 0700); // whatever the umask
+    return folder + "/";
 }
 
 bool FileExists(const std::string& path) {

@@ -35,6 +35,11 @@ std::string ProgramFolder() {
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
+// The work files stay beside the program, as the zip is unpacked where its user may write.
+std::string WorkFolderFor(const std::string& programFolder) {
+    return programFolder;
+}
+
 bool FileExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;

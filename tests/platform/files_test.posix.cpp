@@ -5,10 +5,12 @@
 #include "tests/support/test_system.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -68,5 +70,60 @@ TEST(FileErrorsOnPosix, AFileAnotherProgramHoldsIsSaidToBeInUse) {
         } catch (const EFCreateError& error) {
             EXPECT_EQ(std::string(error.what()), inUse) << what;
         }
+    }
+}
+
+// Installed under /usr the program's folder refuses the work files: they go to a folder of the
+// user's own, made for that user alone.
+TEST(WorkFolderOnPosix, IsTheProgramsFolderWhereWritableElseTheUsersOwn) {
+    struct Case {
+        const char* description;
+        const char* program;
+        std::vector<std::pair<const char*, const char*>> environment; // nullptr unsets
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"a writable program folder", "writable", {{"XDG_RUNTIME_DIR", "{s}/run"}}, "writable/"},
+        {"the runtime folder",
+         "refusing",
+         {{"XDG_RUNTIME_DIR", "{s}/run"}, {"XDG_CACHE_HOME", "{s}/cache"}},
+         "run/tarnwicks-redcode-editor/"},
+        {"the cache folder, made with its parents",
+         "refusing",
+         {{"XDG_RUNTIME_DIR", nullptr}, {"XDG_CACHE_HOME", "{s}/cache/deeper"}},
+         "cache/deeper/tarnwicks-redcode-editor/"},
+        {"the home's cache when the variables are unset or relative",
+         "refusing",
+         {{"XDG_RUNTIME_DIR", ""}, {"XDG_CACHE_HOME", "relative"}, {"HOME", "{s}/home"}},
+         "home/.cache/tarnwicks-redcode-editor/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        ScratchFolder scratch;
+        const std::string s = scratch.Path().string();
+        fs::permissions(scratch.Path(), fs::perms::all);
+        for (const char* folder : {"writable", "run", "home"}) {
+            fs::create_directory(scratch.Path() / folder);
+            fs::permissions(scratch.Path() / folder, fs::perms::all);
+        }
+        fs::create_directory(scratch.Path() / "refusing");
+        auto expand = [&](std::string text) {
+            if (const auto at = text.find("{s}"); at != std::string::npos)
+                text.replace(at, 3, s);
+            return text;
+        };
+        EXPECT_TRUE(testing_support::RunUnprivileged([&] {
+            for (const auto& [name, value] : c.environment)
+                value == nullptr ? unsetenv(name) : setenv(name, expand(value).c_str(), 1);
+            const std::string folder = platform::WorkFolderFor(s + "/" + c.program + "/");
+            struct stat status {};
+            const bool made = stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+            const bool own =
+                std::string(c.program) == "writable" || (status.st_mode & 0777) == 0700;
+            if (folder != s + "/" + c.expected || !made || !own)
+                std::fprintf(stderr, "got %s, mode %o\n", folder.c_str(), status.st_mode & 0777);
+            return folder == s + "/" + c.expected && made && own;
+        }));
+        EXPECT_TRUE(fs::is_empty(scratch.Path() / "writable")); // the trial leaves nothing
     }
 }
