@@ -10,7 +10,10 @@ set -euo pipefail
 if [ "${1:-}" = fuzz ]; then
     packages=(cmake ninja-build clang libclang-rt-14-dev)
 elif [ "${1:-}" = package ]; then
-    packages=(build-essential cmake ninja-build qt6-base-dev libgl-dev pmars dpkg-dev file lintian)
+    packages=(
+        build-essential cmake ninja-build qt6-base-dev libgl-dev pmars
+        dpkg-dev file lintian xvfb x11-utils x11-xserver-utils xdotool xclip
+    )
 elif [ "${1:-}" = windows ]; then
     # wine32 is left out on purpose: 32-bit programs cannot run here, and with it installed the
     # wine command itself fails.
