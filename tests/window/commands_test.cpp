@@ -136,6 +136,38 @@ private slots:
         QVERIFY(boxes.Shown.empty());
     }
 
+    // Compile only reads the main pane: its text, caret, selection and both histories stay.
+    void compileLeavesTheMainPaneAsItWas() {
+        ScratchFolder programs("fake pmarsw95");
+        PathOf path(programs.Path().string());
+        WriteScript(programs.File("pmarsw95"), "cat \"$1\" > \"$3\"; printf 'warning\\n' >&2");
+        auto& main = form->SynEditMain->Core();
+        for (const char c : std::string("mov 0, 1"))
+            main.typeChar(c);
+        main.newLine();
+        for (const char c : std::string("dat"))
+            main.typeChar(c);
+        main.undo();
+        main.setSelection({1, 5}, {2, 1});
+        const auto state = [&main] {
+            return QStringLiteral("%1 | selection %2,%3 to %4,%5 | %6 undo, %7 redo")
+                .arg(QString::fromStdString(main.wholeText()))
+                .arg(main.anchor().line)
+                .arg(main.anchor().ch)
+                .arg(main.caret().line)
+                .arg(main.caret().ch)
+                .arg(main.undoCount())
+                .arg(main.redoCount());
+        };
+        const QString before = state();
+
+        Click(form->ButtonCompile);
+        QCOMPARE(form->SynEditMessage->text(), std::string("warning"));
+        QCOMPARE(state(), before);
+        main.redo();
+        QCOMPARE(main.wholeText(), std::string("mov 0, 1\r\ndat"));
+    }
+
     void theOutputPaneShowsLinesWhateverTheirBreaksUpToANul() {
         ScratchFolder programs("fake pmarsw95");
         PathOf path(programs.Path().string());
