@@ -7,6 +7,7 @@
 #include "window/tbutton.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,23 +23,29 @@ using namespace testing_support;
 
 namespace {
 
-// A dialog that answers itself once it is up: it types the next of its answers into the name
-// field and confirms, or cancels for an empty answer. A dialog still open after that is
-// cancelled, so that a failing test ends instead of waiting.
+// A dialog that answers itself once it is up: it notes the file it opened on, types the next
+// of its answers into the name field and confirms, or cancels for an empty answer. A dialog
+// still open after that is cancelled, so that a failing test ends instead of waiting.
 template <class Dialog> class Answered : public Dialog {
 public:
     explicit Answered(QWidget* parent) : Dialog(parent) {}
     std::vector<std::string> answers;
+    // Per showing, the path that confirming at once would choose; empty for an empty name field.
+    QStringList openedOn;
 
 protected:
     bool Run(QFileDialog& dialog) override {
         QTimer::singleShot(0, &dialog, [this, &dialog] {
-            if (QTest::qWaitForWindowExposed(&dialog) && !answers.empty()) {
+            auto* nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            const bool shown = QTest::qWaitForWindowExposed(&dialog);
+            openedOn << (nameField->text().isEmpty()
+                             ? QString()
+                             : QDir(dialog.directory().absolutePath()).filePath(nameField->text()));
+            if (shown && !answers.empty()) {
                 const std::string answer = answers.front();
                 answers.erase(answers.begin());
                 if (!answer.empty()) {
-                    dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-                        ->setText(QString::fromStdString(answer));
+                    nameField->setText(QString::fromStdString(answer));
                     QMetaObject::invokeMethod(&dialog, "accept");
                 }
             }
@@ -127,6 +134,38 @@ private slots:
         QCOMPARE(form->SynEditMessage->text(), std::string("warning"));
         QVERIFY(!form->SynEditAssembly->Core().canUndo());
         QVERIFY(boxes.Shown.empty());
+    }
+
+    // Compile only reads the main pane: its text, caret, selection and both histories stay.
+    void compileLeavesTheMainPaneAsItWas() {
+        ScratchFolder programs("fake pmarsw95");
+        PathOf path(programs.Path().string());
+        WriteScript(programs.File("pmarsw95"), "cat \"$1\" > \"$3\"; printf 'warning\\n' >&2");
+        auto& main = form->SynEditMain->Core();
+        for (const char c : std::string("mov 0, 1"))
+            main.typeChar(c);
+        main.newLine();
+        for (const char c : std::string("dat"))
+            main.typeChar(c);
+        main.undo();
+        main.setSelection({1, 5}, {2, 1});
+        const auto state = [&main] {
+            return QStringLiteral("%1 | selection %2,%3 to %4,%5 | %6 undo, %7 redo")
+                .arg(QString::fromStdString(main.wholeText()))
+                .arg(main.anchor().line)
+                .arg(main.anchor().ch)
+                .arg(main.caret().line)
+                .arg(main.caret().ch)
+                .arg(main.undoCount())
+                .arg(main.redoCount());
+        };
+        const QString before = state();
+
+        Click(form->ButtonCompile);
+        QCOMPARE(form->SynEditMessage->text(), std::string("warning"));
+        QCOMPARE(state(), before);
+        main.redo();
+        QCOMPARE(main.wholeText(), std::string("mov 0, 1\r\ndat"));
     }
 
     void theOutputPaneShowsLinesWhateverTheirBreaksUpToANul() {
@@ -382,6 +421,52 @@ private slots:
         Click(form->ButtonSave);
         QCOMPARE(form->OpenTextFileDialog1->FileName,
                  QString::fromStdString(folder->File("earlier.red")));
+    }
+
+    // Steps, each a Load or a Save answered with a file of the scratch folder: "load missing.red"
+    // fails, "save to a locked folder" fails to create its file, "cancel save" cancels. Each Save
+    // notes the file its dialog opened on.
+    void theSaveDialogOpensOnTheRememberedName_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("nothing remembered yet") << QStringList{"cancel save"} << QStringList{""};
+        QTest::newRow("after a load")
+            << QStringList{"save b.red", "load a.red", "cancel save"} << QStringList{"", "a.red"};
+        QTest::newRow("after a failed load")
+            << QStringList{"load a.red", "load missing.red", "cancel save"}
+            << QStringList{"missing.red"};
+        QTest::newRow("after a save") << QStringList{"load a.red", "save b.red", "cancel save"}
+                                      << QStringList{"a.red", "b.red"};
+        QTest::newRow("after a cancelled save")
+            << QStringList{"save b.red", "load a.red", "cancel save", "cancel save"}
+            << QStringList{"", "a.red", "a.red"};
+        QTest::newRow("after a failed save")
+            << QStringList{"load a.red", "save to a locked folder", "cancel save"}
+            << QStringList{"a.red", "a.red"};
+    }
+    void theSaveDialogOpensOnTheRememberedName() {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, opened);
+        WriteBytes(folder->File("a.red"), "a");
+        const std::string locked = UnwritableFolder(*folder);
+        QVERIFY(!locked.empty());
+        for (const QString& step : steps) {
+            const std::string name = step.section(' ', 1).toStdString();
+            if (step.startsWith("load")) {
+                openDialog->answers = {folder->File(name)};
+                Click(form->ButtonLoad);
+            } else {
+                saveDialog->answers = {step == "cancel save"               ? std::string()
+                                       : step == "save to a locked folder" ? locked + "new.red"
+                                                                           : folder->File(name)};
+                Click(form->ButtonSave);
+            }
+        }
+        QStringList expected;
+        for (const QString& name : opened)
+            expected << (name.isEmpty() ? name
+                                        : QString::fromStdString(folder->File(name.toStdString())));
+        QCOMPARE(saveDialog->openedOn, expected);
     }
 };
 

@@ -1,7 +1,10 @@
-// Tests of the keyboard in the main window: the tab order, the arrows among the buttons, and
-// Enter and Space on the focused button.
+// Tests of the focus in the main window: the tab order, the arrows among the buttons, Enter
+// and Space on the focused button, and where a click moves the focus.
 #include "form_fixture.h"
 
+#include "platform/widgets/panel.h"
+#include "platform/widgets/splitter.h"
+#include "platform/widgets/status_bar.h"
 #include "window/tbutton.h"
 
 #include <map>
@@ -34,6 +37,8 @@ private slots:
     void EnterAndSpacePressTheFocusedButton();
     void OnlyTheFocusedButtonActsAsDefault();
     void CaptionsCarryNoAccelerator();
+    void AClickFocusesAPaneAndNothingElse_data();
+    void AClickFocusesAPaneAndNothingElse();
 };
 
 void FocusTest::ButtonCompileHasTheFocusAfterStart() {
@@ -163,6 +168,54 @@ void FocusTest::CaptionsCarryNoAccelerator() {
     QCOMPARE(button->text(), QStringLiteral("R&&D"));
     QTest::keyClick(&window, Qt::Key_D, Qt::AltModifier);
     QCOMPARE(clicks, 0);
+}
+
+void FocusTest::AClickFocusesAPaneAndNothingElse_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QString>("to");
+    const auto row = [](const char* name, const char* from, const char* clicked, const char* to) {
+        QTest::newRow(name) << QString(from) << QString(clicked) << QString(to);
+    };
+    row("SynEditMain's text from a button", "ButtonCompile", "SynEditMain text", "SynEditMain");
+    row("SynEditMain's gutter from another pane", "SynEditMessage", "SynEditMain gutter",
+        "SynEditMain");
+    row("SynEditAssembly from SynEditMain", "SynEditMain", "SynEditAssembly text",
+        "SynEditAssembly");
+    row("SynEditMessage from SynEditAssembly", "SynEditAssembly", "SynEditMessage text",
+        "SynEditMessage");
+    row("Splitter1 leaves a button", "ButtonCompile", "Splitter1", "ButtonCompile");
+    row("Splitter2 leaves a pane", "SynEditMain", "Splitter2", "SynEditMain");
+    row("Panel1 beside the buttons leaves a pane", "SynEditMessage", "Panel1", "SynEditMessage");
+    row("Panel2's edge leaves a button", "ButtonSave", "Panel2", "ButtonSave");
+    row("StatusBar1 leaves a pane", "SynEditAssembly", "StatusBar1", "SynEditAssembly");
+}
+
+// A left click on the control itself, not on a child of it; no button is hit, so no command
+// runs.
+void FocusTest::AClickFocusesAPaneAndNothingElse() {
+    QFETCH(QString, from);
+    QFETCH(QString, clicked);
+    QFETCH(QString, to);
+    ShownForm f;
+    RecordingFormMain& form = f.form;
+    const std::map<QString, std::pair<QWidget*, QPoint>> places{
+        {"SynEditMain text", {form.SynEditMain->viewport(), {200, 100}}},
+        {"SynEditMain gutter", {form.SynEditMain->viewport(), {4, 4}}},
+        {"SynEditAssembly text", {form.SynEditAssembly->viewport(), {100, 100}}},
+        {"SynEditMessage text", {form.SynEditMessage->viewport(), {200, 40}}},
+        {"Splitter1", {form.Splitter1, form.Splitter1->rect().center()}},
+        {"Splitter2", {form.Splitter2, form.Splitter2->rect().center()}},
+        {"Panel1", {form.Panel1, {400, 20}}},
+        {"Panel2", {form.Panel2, {0, 0}}},
+        {"StatusBar1", {form.StatusBar1, form.StatusBar1->rect().center()}}};
+    const auto [target, point] = places.at(clicked);
+    QCOMPARE(target->childAt(point), nullptr);
+
+    Focusable(form).at(from)->setFocus();
+    QTest::mouseClick(target, Qt::LeftButton, {}, point);
+    QCOMPARE(NameOf(form, f.Focused()), to);
+    QVERIFY(form.Clicks.isEmpty());
 }
 
 QTEST_MAIN(FocusTest)

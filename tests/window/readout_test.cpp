@@ -1,0 +1,105 @@
+// Tests of how the caret readout is wired: every one of the main pane's eight notifications
+// refreshes the status bar, and the same input in the two result panes leaves it alone.
+#include "form_fixture.h"
+
+#include "platform/widgets/status_bar.h"
+#include "tests/editor_view/pane_fixture.h"
+
+namespace {
+
+// Leaves the main pane only the window's hook for one event, so that the status bar can change
+// through no other: a typed key reaches the key down hook before the key press one, and the
+// pointer's shape is asked on the same movement that reaches the mouse move hook.
+void KeepOnlyTheHookFor(TSynEdit& pane, const QString& event) {
+    if (event != "key down")
+        pane.OnKeyDown = nullptr;
+    if (event != "key press")
+        pane.OnKeyPress = nullptr;
+    if (event != "key up")
+        pane.OnKeyUp = nullptr;
+    if (event != "mouse down")
+        pane.OnMouseDown = nullptr;
+    if (event != "mouse move")
+        pane.OnMouseMove = nullptr;
+    if (event != "mouse up")
+        pane.OnMouseUp = nullptr;
+    if (event != "pointer shape")
+        pane.OnMouseCursor = nullptr;
+    if (event != "paint")
+        pane.OnPaint = nullptr;
+}
+
+// One input, as Qt delivers it, that reaches the event's notification while the caret stands
+// where it was put: the pointer stays over the text and uses the right button, which does
+// nothing else.
+void Send(TSynEdit& pane, const QString& event) {
+    using namespace pane_testing;
+    const QPoint overTheText(300, 40);
+    if (event == "key down")
+        SendKey(&pane, QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+    else if (event == "key press")
+        SendKey(&pane, QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    else if (event == "key up")
+        SendKey(&pane, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+    else if (event == "mouse down")
+        SendMouse(pane, QEvent::MouseButtonPress, overTheText, Qt::RightButton, Qt::RightButton);
+    else if (event == "mouse move" || event == "pointer shape")
+        SendMouse(pane, QEvent::MouseMove, overTheText, Qt::NoButton, Qt::NoButton);
+    else if (event == "mouse up")
+        SendMouse(pane, QEvent::MouseButtonRelease, overTheText, Qt::RightButton, Qt::NoButton);
+    else if (event == "paint")
+        pane.viewport()->repaint();
+    else
+        qFatal("no such event: %s", qPrintable(event));
+}
+
+QStringList Readout(TFormMain& form) {
+    return {form.StatusBar1->PanelText(0), form.StatusBar1->PanelText(1),
+            form.StatusBar1->PanelText(2)};
+}
+
+} // namespace
+
+class ReadoutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void OnlyTheMainPanesEventsRefreshTheReadout_data();
+    void OnlyTheMainPanesEventsRefreshTheReadout();
+};
+
+void ReadoutTest::OnlyTheMainPanesEventsRefreshTheReadout_data() {
+    QTest::addColumn<QString>("event");
+    for (const char* event : {"key down", "key press", "key up", "mouse down", "mouse move",
+                              "mouse up", "pointer shape", "paint"})
+        QTest::newRow(event) << QString(event);
+}
+
+// The caret is moved without an event of its own, so the readout still shows where it was
+// until one of the main pane's notifications refreshes it.
+void ReadoutTest::OnlyTheMainPanesEventsRefreshTheReadout() {
+    QFETCH(QString, event);
+    ShownForm f;
+    TFormMain& form = f.form;
+    const QStringList before{"Y: 1", "X: 1", "Offset: 1"};
+    QTRY_COMPARE(Readout(form), before);
+    form.SynEditMain->setText("abc\r\nde");
+    form.SynEditAssembly->setText("listing");
+    form.SynEditMessage->setText("errors");
+    QTest::qWait(50); // the repaints of the new texts
+    form.SynEditMain->Core().setCaret({2, 3});
+
+    for (TSynEdit* result : {form.SynEditAssembly, form.SynEditMessage}) {
+        result->setFocus();
+        Send(*result, event);
+        QTest::qWait(50);
+        QCOMPARE(Readout(form), before);
+    }
+
+    KeepOnlyTheHookFor(*form.SynEditMain, event);
+    form.SynEditMain->setFocus();
+    Send(*form.SynEditMain, event);
+    QCOMPARE(Readout(form), QStringList({"Y: 2", "X: 3", "Offset: 8"}));
+}
+
+QTEST_MAIN(ReadoutTest)
+#include "readout_test.moc"
