@@ -11,6 +11,7 @@
 #include <QRegion>
 #include <QTimer>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -154,6 +155,7 @@ private:
     // Painting (tsynedit_paint.cpp).
     void paintGutter(QPainter& painter, const QRect& rows) const;
     void paintLine(QPainter& painter, int line, int y) const;
+    const std::array<bool, 256>& fitsOneColumn() const;
     void paintCaret(QPainter& painter);
     QRect caretRect(Position position) const;
     int textLeft() const { return gutterWidth_ + 2; }

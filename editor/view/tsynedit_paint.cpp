@@ -6,6 +6,9 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
 
 using redcode::editor::TabWidth;
 
@@ -14,6 +17,11 @@ namespace {
 bool isControlByte(unsigned char byte) {
     return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F ||
            byte == 0x90 || byte == 0x9D;
+}
+
+// What a byte's cell shows as text: tabs and control bytes are blank (a control byte gets a box).
+QChar shownCharacter(unsigned char byte) {
+    return byte == '\t' || isControlByte(byte) ? QChar(u' ') : redcode::editor::ansiToUnicode(byte);
 }
 
 } // namespace
@@ -69,6 +77,24 @@ QRect TSynEdit::caretRect(Position position) const {
 }
 
 // --- Painting ---
+
+// Every byte is one column, but the text engine need not advance its character by one: it makes
+// the soft hyphen zero wide, and a font may lack a character or draw it wider. A run of text stays
+// on the column grid only while each character advances exactly one column, so the bytes whose
+// character does not are drawn one by one. Worked out once: every pane has the same font.
+const std::array<bool, 256>& TSynEdit::fitsOneColumn() const {
+    static const std::array<bool, 256> fits = [columnWidth = charWidth_] {
+        std::array<bool, 256> table{};
+        QFontMetricsF metrics(textFont());
+        for (int byte = 0; byte < 256; ++byte) {
+            QChar shown = shownCharacter(static_cast<unsigned char>(byte));
+            table[static_cast<std::size_t>(byte)] =
+                metrics.horizontalAdvance(QString(shown)) == columnWidth;
+        }
+        return table;
+    }();
+    return fits;
+}
 
 void TSynEdit::paintEvent(QPaintEvent* event) {
     bool textRepaint = textRepaintPending_ || !(event->region() - caretRegion_).isEmpty();
@@ -140,7 +166,9 @@ void TSynEdit::paintLine(QPainter& painter, int line, int y) const {
     int right = left + visibleColumns() + 1; // one past the last column drawn, partly shown
     QString cells;
     cells.reserve(right - left);
-    std::vector<int> boxes; // columns of control bytes
+    std::vector<int> boxes;  // columns of control bytes
+    std::vector<int> loners; // columns of characters drawn on their own
+    const std::array<bool, 256>& fits = fitsOneColumn();
     int column = 1;
     for (char c : bytes) {
         auto byte = static_cast<unsigned char>(c);
@@ -148,10 +176,11 @@ void TSynEdit::paintLine(QPainter& painter, int line, int y) const {
         for (int i = 0; i < width; ++i, ++column) {
             if (column < left || column >= right)
                 continue;
-            bool blank = byte == '\t' || isControlByte(byte);
-            cells.append(blank ? QChar(u' ') : redcode::editor::ansiToUnicode(byte));
+            cells.append(shownCharacter(byte));
             if (byte != '\t' && isControlByte(byte))
                 boxes.push_back(column);
+            else if (!fits[byte])
+                loners.push_back(column);
         }
         if (column >= right)
             break;
@@ -179,13 +208,30 @@ void TSynEdit::paintLine(QPainter& painter, int line, int y) const {
                          colors.color(QPalette::Active, QPalette::Highlight));
 
     int baseline = y + ascent_;
+    // A line of its own: the text engine shows a soft hyphen at a line's end, as its font draws it.
+    auto drawAlone = [&](int col) {
+        QString character = cells.mid(col - left, 1);
+        QTextLayout layout(character, textFont());
+        layout.beginLayout();
+        QTextLine textLine = layout.createLine();
+        layout.endLayout();
+        layout.draw(&painter, QPointF(xOf(col), baseline - textLine.ascent()));
+    };
     auto drawRun = [&](int begin, int end, const QColor& color) {
         begin = std::max(begin, left);
         end = std::min(end, textEnd);
         if (end <= begin)
             return;
         painter.setPen(color);
-        painter.drawText(xOf(begin), baseline, cells.mid(begin - left, end - begin));
+        auto loner = std::lower_bound(loners.begin(), loners.end(), begin);
+        for (; loner != loners.end() && *loner < end; ++loner) {
+            if (*loner > begin)
+                painter.drawText(xOf(begin), baseline, cells.mid(begin - left, *loner - begin));
+            drawAlone(*loner);
+            begin = *loner + 1;
+        }
+        if (end > begin)
+            painter.drawText(xOf(begin), baseline, cells.mid(begin - left, end - begin));
     };
     QColor text = colors.color(QPalette::Text);
     QColor selectedText = colors.color(QPalette::Active, QPalette::HighlightedText);

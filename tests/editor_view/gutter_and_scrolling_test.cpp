@@ -1,6 +1,9 @@
 // The line-number gutter's width and numbers, the scroll bars, the wheel and the scroll hint.
 #include "pane_fixture.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPainter>
 #include <QScrollBar>
 
 using namespace pane_testing;
@@ -22,6 +25,31 @@ bool RowHasNumber(TSynEdit& pane, int row) {
     return false;
 }
 
+// One past the rightmost column of a painted rectangle that is not the background, or -1.
+int InkRightEnd(const QImage& image, const QRect& area, const QColor& background) {
+    for (int x = area.right(); x >= area.left(); --x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (image.pixelColor(x, y) != background)
+                return x + 1;
+    return -1;
+}
+
+// How far a number's ink reaches past the end of its advance when the pane's gutter draws it
+// (negative when the last glyph's ink stops short of it).
+int InkPastNumberEnd(const TSynEdit& pane, const QString& number) {
+    QColor background = pane.palette().color(QPalette::Base);
+    QImage image(80, 40, QImage::Format_RGB32);
+    image.fill(background);
+    const int numberEnd = 60;
+    QPainter painter(&image);
+    painter.setFont(TSynEdit::gutterFont());
+    painter.setPen(pane.palette().color(QPalette::Disabled, QPalette::Text));
+    painter.drawText(numberEnd - QFontMetrics(TSynEdit::gutterFont()).horizontalAdvance(number), 30,
+                     number);
+    painter.end();
+    return InkRightEnd(image, image.rect(), background) - numberEnd;
+}
+
 void Wheel(TSynEdit& pane, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QPoint at(200, 100);
     QWheelEvent wheel(at, pane.viewport()->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton,
@@ -38,6 +66,7 @@ private slots:
     void GutterWidthFollowsTheLineCount();
     void GutterWidensAtTheHundredthTypedLineAndNarrowsBack();
     void NumbersOnlyRowsThatHoldLines();
+    void FontsAndNumbersEndingTwelvePixelsLeftOfTheEdge();
     void ScrollBarsDisabledWhenAllIsInView();
     void WheelScrollsThreeLinesOrAPage();
     void ScrollHintShowsTheTopLineWhileTheThumbIsDragged();
@@ -79,6 +108,31 @@ void GutterAndScrollingTest::NumbersOnlyRowsThatHoldLines() {
     ShownPane three({"a", "b", "c"});
     QVERIFY(RowHasNumber(*three.pane, 2));
     QVERIFY(!RowHasNumber(*three.pane, 3));
+}
+
+// Courier New where it is installed, Liberation Mono where not: 13 pixels for the text, 11 for
+// the gutter, whose numbers end 12 pixels left of its right edge whatever their length.
+void GutterAndScrollingTest::FontsAndNumbersEndingTwelvePixelsLeftOfTheEdge() {
+    QString family = QFontDatabase::hasFamily(QStringLiteral("Courier New"))
+                         ? QStringLiteral("Courier New")
+                         : QStringLiteral("Liberation Mono");
+    ShownPane shown(Lines(10, "x"));
+    TSynEdit& pane = *shown.pane;
+    QFontInfo text(pane.font());
+    QCOMPARE(text.family(), family);
+    QCOMPARE(text.pixelSize(), 13);
+    QFontInfo gutter(TSynEdit::gutterFont());
+    QCOMPARE(gutter.family(), family);
+    QCOMPARE(gutter.pixelSize(), 11);
+
+    pane.clearFocus(); // no caret
+    QImage image = pane.viewport()->grab().toImage();
+    QColor background = pane.palette().color(QPalette::Base);
+    for (int line : {1, 10}) {
+        QRect row(0, (line - 1) * pane.lineHeight(), pane.gutterWidth(), pane.lineHeight());
+        QCOMPARE(InkRightEnd(image, row, background),
+                 pane.gutterWidth() - 12 + InkPastNumberEnd(pane, QString::number(line)));
+    }
 }
 
 void GutterAndScrollingTest::ScrollBarsDisabledWhenAllIsInView() {

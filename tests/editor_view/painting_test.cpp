@@ -33,6 +33,22 @@ QImage Pixels(TSynEdit& pane) {
     return pane.viewport()->grab().toImage();
 }
 
+// The x of the darkest pixel column in a rectangle (the stem of a bar), -1 when it holds no ink.
+int DarkestColumn(const QImage& image, const QRect& cell) {
+    int darkest = -1;
+    int mostInk = 0;
+    for (int x = cell.left(); x <= cell.right(); ++x) {
+        int ink = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            ink += 255 - qGray(image.pixel(x, y));
+        if (ink > mostInk) {
+            mostInk = ink;
+            darkest = x;
+        }
+    }
+    return darkest;
+}
+
 } // namespace
 
 class PaintingTest : public QObject {
@@ -40,6 +56,7 @@ class PaintingTest : public QObject {
 private slots:
     void SelectionKeepsItsColoursWithoutFocus();
     void TabIsBlankAndNulIsMarked();
+    void EveryByteTakesOneColumn();
     void TextStartsTwoPixelsRightOfTheGutter();
     void CaretIsALineOrABlock();
 };
@@ -68,6 +85,36 @@ void PaintingTest::TabIsBlankAndNulIsMarked() {
     QVERIFY(InkInColumn(pane, image, 5) > 0);
     QVERIFY(InkInColumn(pane, image, 6) > 0);
     QCOMPARE(pane.Core().positionAtColumn(1, 6), (Position{1, 3}));
+}
+
+// Whatever the font makes of a byte's character (a zero-wide soft hyphen, a missing glyph), the
+// text after it stays on the column grid: in "|<byte>|" the second bar stands two columns right
+// of the first (a tab's, at the next stop). And every byte but the blanks shows something in its
+// cell.
+void PaintingTest::EveryByteTakesOneColumn() {
+    ShownPane shown({}, {300, 80});
+    TSynEdit& pane = *shown.pane;
+    pane.clearFocus(); // no caret
+    QStringList offGrid;
+    QStringList unseen;
+    for (int byte = 0x01; byte <= 0xFF; ++byte) {
+        if (byte == '\r' || byte == '\n')
+            continue;
+        pane.loadBytes(std::string{'|', static_cast<char>(byte), '|'});
+        QImage image = Pixels(pane);
+        int columnsApart = byte == '\t' ? 4 : 2; // the tab reaches the stop before column 5
+        QRect firstCell(pane.pointOf({1, 1}), QSize(pane.charWidth(), pane.lineHeight()));
+        int first = DarkestColumn(image, firstCell);
+        int second = DarkestColumn(image, firstCell.translated(columnsApart * pane.charWidth(), 0));
+        QString name = QStringLiteral("0x%1").arg(byte, 2, 16, QLatin1Char('0'));
+        if (first < 0 || second != first + columnsApart * pane.charWidth())
+            offGrid << name;
+        bool blank = byte == '\t' || byte == ' ' || byte == 0xA0;
+        if (!blank && InkInColumn(pane, image, 2) == 0)
+            unseen << name;
+    }
+    QCOMPARE(offGrid.join(u' '), QString());
+    QCOMPARE(unseen.join(u' '), QString());
 }
 
 void PaintingTest::TextStartsTwoPixelsRightOfTheGutter() {
