@@ -16,7 +16,8 @@ export QT_QPA_PLATFORM=offscreen
 # undefined behaviour stops the process that meets it.
 reports="$PWD/build-sanitize/sanitizer-reports"
 rm -rf "$reports" && mkdir -p "$reports"
-export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:log_path=$reports/asan"
+# Reports that are false alarms in libraries not ours are suppressed, each with its reason.
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:log_path=$reports/asan:suppressions=$PWD/scripts/asan-suppressions.txt"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 status=0
 ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" || status=$?

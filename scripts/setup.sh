@@ -25,11 +25,14 @@ elif [ "${1:-}" = windows ]; then
         xvfb x11-utils xdotool xclip imagemagick icoutils
     )
 else
+    # The window talks to the X server through xcb; its placement test runs the program on an
+    # X server of its own (Xvfb) under a window manager (openbox).
     packages=(
-        build-essential cmake ninja-build
-        qt6-base-dev libgl-dev
+        build-essential cmake ninja-build pkg-config
+        qt6-base-dev libgl-dev libxcb1-dev
         googletest libgtest-dev libgmock-dev libbenchmark-dev
         pmars fonts-liberation
+        xvfb openbox
     )
     if [ "${1:-}" = benchmarks ]; then
         packages+=(libqscintilla2-qt6-dev)

@@ -11,6 +11,7 @@
 #include "platform/widgets/text_file_dialog.h"
 #include "window/application_title.h"
 #include "window/desktop_placement.h"
+#include "window/frame_margins.h"
 #include "window/tbutton.h"
 
 #include <QFile>
@@ -205,15 +206,18 @@ void TFormMain::setVisible(bool visible) {
 }
 
 void TFormMain::PlaceOnDesktop() {
-    // The native window first: only then does the platform know the frame around the client.
+    // The native window first: only then can the frame around the client be known.
     create();
-    const QWindow* native = windowHandle();
-    const QSize outer = size().grownBy(native ? native->frameMargins() : QMargins());
+    QWindow* native = windowHandle();
+    const QMargins frame = native ? FrameMarginsBeforeFirstShow(*native) : QMargins();
     const QScreen* desktop = screen();
     if (desktop == nullptr)
         return;
-    // move() places the frame's top-left corner, which is what the rule computes.
-    move(DesktopCenterPosition(outer, desktop->virtualGeometry()));
+    const QPoint corner = DesktopCenterPosition(size().grownBy(frame), desktop->virtualGeometry());
+    // The rule places the frame; the client area sits inside it. Placing the client itself
+    // holds whether or not the platform knows the frame yet (on X11 it learns it only after
+    // the window maps).
+    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
 }
 
 // --- Creation and destruction ---

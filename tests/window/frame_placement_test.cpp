@@ -1,0 +1,356 @@
+// Tests of where the program's window first opens on a real X server: with a window manager
+// that frames it, the frame is centred; with none, the window itself.
+#include "tests/support/test_folders.h"
+#include "window/desktop_placement.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QProcess>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <sys/prctl.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const QRect kScreen(0, 0, 1600, 1200);
+const QSize kClientSize(1291, 1037);
+
+struct FreeWithFree {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename Reply> using Owned = std::unique_ptr<Reply, FreeWithFree>;
+
+void Stop(QProcess& process) {
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+// Polls `done` until it holds or `limitMs` have passed, running `between` after each miss.
+template <typename Done, typename Between> bool WaitUntil(int limitMs, Done done, Between between) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.hasExpired(limitMs))
+            return false;
+        between();
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+struct Placement {
+    xcb_window_t client = XCB_WINDOW_NONE;
+    xcb_window_t frame = XCB_WINDOW_NONE; // the client's ancestor that is a child of the root
+};
+
+// An X server of its own on a free display, with the processes the test starts on it. All of
+// them end with the session, and with the test if it is killed.
+class XSession {
+public:
+    XSession() = default;
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    ~XSession() {
+        Stop(program_);
+        Stop(manager_);
+        if (connection_ != nullptr)
+            xcb_disconnect(connection_);
+        Stop(server_);
+    }
+
+    // Starts Xvfb, which picks the display number itself, and connects to it. Empty on
+    // success, else why not.
+    QString Start() {
+        server_.setStandardErrorFile(QProcess::nullDevice());
+        StartOwned(server_, QStringLiteral("Xvfb"),
+                   {"-displayfd", "1", "-screen", "0",
+                    QStringLiteral("%1x%2x24").arg(kScreen.width()).arg(kScreen.height()),
+                    "-nolisten", "tcp"});
+        if (!server_.waitForStarted(10000))
+            return QStringLiteral("Xvfb did not start (scripts/setup.sh installs it)");
+        if (!WaitUntil(
+                20000, [&] { return server_.canReadLine(); },
+                [&] { server_.waitForReadyRead(100); }))
+            return QStringLiteral("Xvfb named no display");
+        display_ = ':' + QString::fromLatin1(server_.readLine().trimmed());
+        connection_ = xcb_connect(display_.toLatin1().constData(), nullptr);
+        if (xcb_connection_has_error(connection_) != 0)
+            return QStringLiteral("cannot connect to ") + display_;
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        // Every window the root's children make, move and map is reported from now on.
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection_);
+        return {};
+    }
+
+    // Starts openbox with its own settings only, and waits until it manages the screen.
+    QString StartOpenbox(const QString& settingsFolder) {
+        QProcessEnvironment environment = Environment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsFolder);
+        manager_.setProcessEnvironment(environment);
+        manager_.setStandardOutputFile(QProcess::nullDevice());
+        manager_.setStandardErrorFile(QProcess::nullDevice());
+        StartOwned(manager_, QStringLiteral("openbox"), {"--sm-disable"});
+        if (!manager_.waitForStarted(10000))
+            return QStringLiteral("openbox did not start (scripts/setup.sh installs it)");
+        if (!WaitUntil(
+                20000, [&] { return ManagerRuns(); }, [] {}))
+            return QStringLiteral("openbox did not take over the screen");
+        return {};
+    }
+
+    // Claims, as a window manager does, to tell frames in advance, and never answers.
+    void ClaimToTellFrames() {
+        const xcb_window_t check = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, check, root_, -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const xcb_atom_t checkAtom = Atom("_NET_SUPPORTING_WM_CHECK");
+        for (const xcb_window_t holder : {root_, check})
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, holder, checkAtom,
+                                XCB_ATOM_WINDOW, 32, 1, &check);
+        const xcb_atom_t supported[] = {Atom("_NET_SUPPORTED"), Atom("_NET_REQUEST_FRAME_EXTENTS"),
+                                        Atom("_NET_FRAME_EXTENTS")};
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, supported[0], XCB_ATOM_ATOM,
+                            32, 2, &supported[1]);
+        xcb_flush(connection_);
+    }
+
+    bool ManagerRuns() {
+        const auto check = Property(root_, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+        return check.size() == 1 &&
+               Property(check[0], Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW) == check;
+    }
+
+    bool StartProgram(const QString& workFolder) {
+        QProcessEnvironment environment = Environment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        program_.setProcessEnvironment(environment);
+        program_.setWorkingDirectory(workFolder);
+        program_.setStandardOutputFile(QProcess::nullDevice());
+        StartOwned(program_, QStringLiteral(REDCODE_EDITOR_PROGRAM), {});
+        return program_.waitForStarted(10000);
+    }
+
+    // The program's window once it shows, and, where a manager frames it, once the frame
+    // shows too.
+    std::optional<Placement> WaitForProgramWindow() {
+        Placement found;
+        const bool shown = WaitUntil(
+            30000,
+            [&] {
+                if (program_.state() != QProcess::Running)
+                    return false;
+                found.client = ViewableWindowOf(root_, program_.processId());
+                found.frame = TopLevelOf(found.client);
+                return found.frame != XCB_WINDOW_NONE && IsViewable(found.frame);
+            },
+            [&] { ReadEvents(); });
+        if (!shown)
+            return std::nullopt;
+        // Whatever the program or the manager does right after the window shows is seen too.
+        QElapsedTimer settling;
+        settling.start();
+        while (!settling.hasExpired(1000)) {
+            ReadEvents();
+            QTest::qWait(20);
+        }
+        return found;
+    }
+
+    // A window's outer rectangle, border included, on the root window.
+    QRect Outer(xcb_window_t window) {
+        const Owned<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+        const Owned<xcb_translate_coordinates_reply_t> onRoot(xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
+        if (!geometry || !onRoot)
+            return {};
+        const int border = geometry->border_width;
+        return {onRoot->dst_x - border, onRoot->dst_y - border, geometry->width + 2 * border,
+                geometry->height + 2 * border};
+    }
+
+    // Where a child of the root stood when it was mapped, as the X server reported it.
+    std::optional<QPoint> PositionWhenMapped(xcb_window_t window) const {
+        const auto mapped = positionWhenMapped_.find(window);
+        return mapped == positionWhenMapped_.end() ? std::nullopt : std::optional<QPoint>(*mapped);
+    }
+
+    QString ProgramErrors() { return QString::fromLocal8Bit(program_.readAllStandardError()); }
+
+private:
+    static void StartOwned(QProcess& process, const QString& program,
+                           const QStringList& arguments) {
+        process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        process.start(program, arguments);
+    }
+
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("DISPLAY"), display_);
+        return environment;
+    }
+
+    xcb_atom_t Atom(const char* name) {
+        const Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            connection_,
+            xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr));
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+
+    std::vector<uint32_t> Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
+        xcb_generic_error_t* error = nullptr;
+        const Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, property, type, 0, 1024),
+            &error));
+        std::free(error);
+        if (!reply || reply->format != 32 || reply->type != type)
+            return {};
+        const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+        return {values, values + reply->value_len};
+    }
+
+    std::vector<xcb_window_t> Children(xcb_window_t window, xcb_window_t* parent = nullptr) {
+        const Owned<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+        if (!tree)
+            return {};
+        if (parent != nullptr)
+            *parent = tree->parent;
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        return {children, children + xcb_query_tree_children_length(tree.get())};
+    }
+
+    bool IsViewable(xcb_window_t window) {
+        const Owned<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, window), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    // The shown window below `under` that the process `pid` made; Qt marks its windows so.
+    xcb_window_t ViewableWindowOf(xcb_window_t under, qint64 pid) {
+        const xcb_atom_t pidAtom = Atom("_NET_WM_PID");
+        for (const xcb_window_t child : Children(under)) {
+            if (Property(child, pidAtom, XCB_ATOM_CARDINAL) ==
+                    std::vector<uint32_t>{static_cast<uint32_t>(pid)} &&
+                IsViewable(child))
+                return child;
+            if (const xcb_window_t inside = ViewableWindowOf(child, pid); inside != XCB_WINDOW_NONE)
+                return inside;
+        }
+        return XCB_WINDOW_NONE;
+    }
+
+    xcb_window_t TopLevelOf(xcb_window_t window) {
+        xcb_window_t parent = XCB_WINDOW_NONE;
+        while (window != XCB_WINDOW_NONE) {
+            Children(window, &parent);
+            if (parent == root_)
+                return window;
+            window = parent;
+        }
+        return XCB_WINDOW_NONE;
+    }
+
+    // Follows the root's children: where each was put last, and where it stood when mapped.
+    void ReadEvents() {
+        while (const Owned<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
+            switch (event->response_type & 0x7f) {
+            case XCB_CREATE_NOTIFY: {
+                const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event.get());
+                lastPosition_[created->window] = QPoint(created->x, created->y);
+                break;
+            }
+            case XCB_CONFIGURE_NOTIFY: {
+                const auto* moved = reinterpret_cast<xcb_configure_notify_event_t*>(event.get());
+                lastPosition_[moved->window] = QPoint(moved->x, moved->y);
+                break;
+            }
+            case XCB_MAP_NOTIFY: {
+                const auto* mapped = reinterpret_cast<xcb_map_notify_event_t*>(event.get());
+                positionWhenMapped_[mapped->window] = lastPosition_.value(mapped->window);
+                break;
+            }
+            default:
+                break;
+            }
+        }
+    }
+
+    QProcess server_;
+    QProcess manager_;
+    QProcess program_;
+    QString display_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    QHash<xcb_window_t, QPoint> lastPosition_;
+    QHash<xcb_window_t, QPoint> positionWhenMapped_;
+};
+
+} // namespace
+
+class FramePlacementTest : public QObject {
+    Q_OBJECT
+private slots:
+    void FirstShowCentresTheOuterWindow_data();
+    void FirstShowCentresTheOuterWindow();
+};
+
+void FramePlacementTest::FirstShowCentresTheOuterWindow_data() {
+    QTest::addColumn<QString>("manager");
+    QTest::addColumn<bool>("framed");
+    // The frame comes only when the window maps; asked beforehand, openbox tells its size.
+    QTest::newRow("framed by openbox") << "openbox" << true;
+    QTest::newRow("no window manager") << "" << false;
+    // The program waits a short while for the answer, then shows the window unframed.
+    QTest::newRow("a manager that never answers") << "silent" << false;
+}
+
+void FramePlacementTest::FirstShowCentresTheOuterWindow() {
+    QFETCH(QString, manager);
+    QFETCH(bool, framed);
+    const testing_support::ScratchFolder scratch("redcode frame placement");
+    XSession session;
+    QString failure = session.Start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    if (manager == "openbox") {
+        failure = session.StartOpenbox(QString::fromStdString(scratch.Path().string()));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    } else if (manager == "silent") {
+        session.ClaimToTellFrames();
+    }
+
+    QVERIFY(session.StartProgram(QString::fromStdString(scratch.Path().string())));
+    const std::optional<Placement> window = session.WaitForProgramWindow();
+    QVERIFY2(window.has_value(), qPrintable("the window did not show: " + session.ProgramErrors()));
+    QCOMPARE(window->frame != window->client, framed);
+
+    QCOMPARE(session.Outer(window->client).size(), kClientSize);
+    const QRect outer = session.Outer(window->frame);
+    QCOMPARE(outer.topLeft(), DesktopCenterPosition(outer.size(), kScreen));
+    // It showed there at once and did not move afterwards.
+    const std::optional<QPoint> whenMapped = session.PositionWhenMapped(window->frame);
+    QVERIFY(whenMapped.has_value());
+    QCOMPARE(*whenMapped, outer.topLeft());
+}
+
+QTEST_GUILESS_MAIN(FramePlacementTest)
+#include "frame_placement_test.moc"

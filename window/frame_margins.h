@@ -1,0 +1,12 @@
+// The frame a window system puts around the main window, known before the window first shows.
+#pragma once
+
+#include <QMargins>
+
+class QWindow;
+
+// The widths of the frame and title bar that will surround `window`'s client area once it is
+// shown. The native window must exist and not be shown yet. Where a window manager frames it
+// only when it maps, the manager is asked beforehand and given a short while to answer; where
+// nothing frames the window, or no answer comes in time, the margins are zero.
+QMargins FrameMarginsBeforeFirstShow(QWindow& window);
