@@ -11,7 +11,7 @@ if [ "${1:-}" = fuzz ]; then
     packages=(cmake ninja-build clang libclang-rt-14-dev)
 elif [ "${1:-}" = package ]; then
     packages=(
-        build-essential cmake ninja-build qt6-base-dev libgl-dev pmars
+        build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev pmars
         dpkg-dev file lintian xvfb x11-utils x11-xserver-utils xdotool xclip
     )
 elif [ "${1:-}" = windows ]; then
