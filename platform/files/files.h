@@ -51,6 +51,10 @@ public:
     std::size_t Read(void* data, std::size_t count);
 
 private:
+    // What a moved-from File holds: no POSIX descriptor is negative, and CreateFileA never
+    // gives INVALID_HANDLE_VALUE, which is -1 too, for a file it opened.
+    static constexpr std::intptr_t kNoHandle = -1;
+
     explicit File(std::intptr_t handle) : handle_(handle) {}
     void Close();
 
