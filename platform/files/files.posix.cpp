@@ -129,12 +129,14 @@ std::size_t File::Write(const void* data, std::size_t count) {
     return written < 0 ? 0 : static_cast<std::size_t>(written);
 }
 
-std::size_t File::Read(void* data, std::size_t count) {
+std::optional<std::size_t> File::Read(void* data, std::size_t count) {
     ssize_t got;
     do
         got = read(Descriptor(handle_), data, count);
     while (got < 0 && errno == EINTR);
-    return got < 0 ? 0 : static_cast<std::size_t>(got);
+    if (got < 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(got);
 }
 
 namespace native {

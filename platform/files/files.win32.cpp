@@ -75,10 +75,10 @@ std::size_t File::Write(const void* data, std::size_t count) {
     return written;
 }
 
-std::size_t File::Read(void* data, std::size_t count) {
+std::optional<std::size_t> File::Read(void* data, std::size_t count) {
     DWORD got = 0;
     if (!ReadFile(Native(handle_), data, static_cast<DWORD>(count), &got, nullptr))
-        return 0;
+        return std::nullopt;
     return got;
 }
 
