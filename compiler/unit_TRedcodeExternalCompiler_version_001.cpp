@@ -3,6 +3,7 @@
 
 #include "compiler/unit_execute_command_line_version_001.h"
 #include "platform/files/files.h"
+#include "platform/files/whole_files.h"
 #include "platform/process/process.h"
 
 namespace {
@@ -27,19 +28,6 @@ bool WriteWhole(const std::string& path, const std::string& text) {
     return file.Write(text.data(), text.size()) == text.size();
 }
 
-bool ReadWhole(const std::string& path, std::string& text) {
-    text.clear();
-    if (!platform::FileExists(path))
-        return true;
-    platform::File file = platform::File::OpenForReading(path);
-    const std::int64_t size = file.Size();
-    if (size <= 0)
-        return true;
-    text.resize(static_cast<std::size_t>(size));
-    const std::size_t got = file.Read(text.data(), text.size());
-    return static_cast<std::int64_t>(got) == file.Size();
-}
-
 } // namespace
 
 TRedcodeCompiler::TRedcodeCompiler() : TRedcodeCompiler(platform::WorkFolder()) {}
@@ -58,11 +46,11 @@ bool TRedcodeCompiler::WriteBatchFile() {
 }
 
 bool TRedcodeCompiler::ReadOutputFile() {
-    return ReadWhole(OutputFileName, OutputText);
+    return platform::ReadWholeFileAbsentAsEmpty(OutputFileName, OutputText);
 }
 
 bool TRedcodeCompiler::ReadErrorFile() {
-    return ReadWhole(ErrorFileName, ErrorText);
+    return platform::ReadWholeFileAbsentAsEmpty(ErrorFileName, ErrorText);
 }
 
 bool TRedcodeCompiler::Compile() {

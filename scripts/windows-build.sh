@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows program: a static Qt from Debian's source (built once, cached), then the
 # whole tree for 64-bit Windows into build-windows-x86_64/, with pmars.exe from Debian's pmars
-# source, and the Qt-free parts for 32-bit Windows into build-windows-i686/.
+# source, and the Qt-free parts for 32-bit Windows into build-windows-i686/. Warnings are errors
+# when CI is set, as in every build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh windows
@@ -19,7 +20,7 @@ build_for() {
     shift
     cmake -S . -B "build-windows-$arch" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake -DREDCODE_MINGW_ARCH="$arch" \
-        -DCMAKE_BUILD_TYPE=Release -DREDCODE_WERROR=ON "$@"
+        -DCMAKE_BUILD_TYPE=Release "$@"
     cmake --build "build-windows-$arch"
 }
 build_for x86_64 -DCMAKE_PREFIX_PATH="$qt" -DREDCODE_PMARS_SOURCE="$pmars"

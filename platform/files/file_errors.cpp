@@ -1,6 +1,8 @@
 // Messages of the file errors.
 #include "platform/files/file_errors.h"
 
+#include "platform/files/native_files.h"
+
 namespace {
 
 std::string FileErrorMessage(const char* verb, const std::string& path, const std::string& reason) {
@@ -14,6 +16,10 @@ EFCreateError::EFCreateError(const std::string& path, const std::string& systemR
 
 EFOpenError::EFOpenError(const std::string& path, const std::string& systemReason)
     : EFileError(FileErrorMessage("open", path, systemReason)) {}
+
+std::string SystemErrorText(unsigned long code) {
+    return platform::native::SystemMessage(code);
+}
 
 std::string TrimSystemErrorText(std::string text) {
     while (!text.empty()) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -47,10 +48,15 @@ public:
     // One write request; the number of bytes written, 0 on failure.
     std::size_t Write(const void* data, std::size_t count);
 
-    // One read request; the number of bytes read, 0 on failure.
-    std::size_t Read(void* data, std::size_t count);
+    // One read request; the number of bytes read, 0 at the end of the file, nothing when the
+    // request fails.
+    std::optional<std::size_t> Read(void* data, std::size_t count);
 
 private:
+    // What a moved-from File holds: no POSIX descriptor is negative, and CreateFileA never
+    // gives INVALID_HANDLE_VALUE, which is -1 too, for a file it opened.
+    static constexpr std::intptr_t kNoHandle = -1;
+
     explicit File(std::intptr_t handle) : handle_(handle) {}
     void Close();
 

@@ -3,6 +3,7 @@
 #include "platform/files/files.h"
 
 #include "platform/files/file_errors.h"
+#include "platform/files/native_files.h"
 
 #include <cerrno>
 #include <climits>
@@ -18,8 +19,6 @@
 namespace platform {
 
 namespace {
-
-constexpr std::intptr_t kNoHandle = -1;
 
 int Descriptor(std::intptr_t handle) {
     return static_cast<int>(handle);
@@ -115,29 +114,6 @@ File File::OpenForReading(const std::string& path) {
     return File(fd);
 }
 
-File::File(File&& other) noexcept : handle_(other.handle_) {
-    other.handle_ = kNoHandle;
-}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        Close();
-        handle_ = other.handle_;
-        other.handle_ = kNoHandle;
-    }
-    return *this;
-}
-
-File::~File() {
-    Close();
-}
-
-void File::Close() {
-    if (handle_ != kNoHandle)
-        close(Descriptor(handle_));
-    handle_ = kNoHandle;
-}
-
 std::int64_t File::Size() const {
     struct stat status {};
     if (fstat(Descriptor(handle_), &status) != 0)
@@ -153,21 +129,31 @@ std::size_t File::Write(const void* data, std::size_t count) {
     return written < 0 ? 0 : static_cast<std::size_t>(written);
 }
 
-std::size_t File::Read(void* data, std::size_t count) {
+std::optional<std::size_t> File::Read(void* data, std::size_t count) {
     ssize_t got;
     do
         got = read(Descriptor(handle_), data, count);
     while (got < 0 && errno == EINTR);
-    return got < 0 ? 0 : static_cast<std::size_t>(got);
+    if (got < 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(got);
 }
 
-} // namespace platform
+namespace native {
 
-// The system's own words for an error code; the file errors trim them. A file fails with
-// EWOULDBLOCK here only when another program holds its lock, for which strerror's "Resource
-// temporarily unavailable" tells the user nothing: that case reads as Windows says it.
-std::string SystemErrorText(unsigned long code) {
+void CloseFileHandle(std::intptr_t handle) {
+    close(Descriptor(handle));
+}
+
+// A file fails with EWOULDBLOCK here only when another program holds its lock, for which
+// strerror's "Resource temporarily unavailable" tells the user nothing: that case reads as
+// Windows says it.
+std::string SystemMessage(unsigned long code) {
     if (code == EWOULDBLOCK)
         return "The process cannot access the file because it is being used by another process";
     return std::strerror(static_cast<int>(code));
 }
+
+} // namespace native
+
+} // namespace platform

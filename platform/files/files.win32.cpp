@@ -3,14 +3,13 @@
 #include "platform/files/files.h"
 
 #include "platform/files/file_errors.h"
+#include "platform/files/native_files.h"
 
 #include <windows.h>
 
 namespace platform {
 
 namespace {
-
-const std::intptr_t kNoHandle = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
 
 HANDLE Native(std::intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
@@ -62,29 +61,6 @@ File File::OpenForReading(const std::string& path) {
     return File(reinterpret_cast<std::intptr_t>(handle));
 }
 
-File::File(File&& other) noexcept : handle_(other.handle_) {
-    other.handle_ = kNoHandle;
-}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        Close();
-        handle_ = other.handle_;
-        other.handle_ = kNoHandle;
-    }
-    return *this;
-}
-
-File::~File() {
-    Close();
-}
-
-void File::Close() {
-    if (handle_ != kNoHandle)
-        CloseHandle(Native(handle_));
-    handle_ = kNoHandle;
-}
-
 std::int64_t File::Size() const {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(Native(handle_), &size))
@@ -99,17 +75,20 @@ std::size_t File::Write(const void* data, std::size_t count) {
     return written;
 }
 
-std::size_t File::Read(void* data, std::size_t count) {
+std::optional<std::size_t> File::Read(void* data, std::size_t count) {
     DWORD got = 0;
     if (!ReadFile(Native(handle_), data, static_cast<DWORD>(count), &got, nullptr))
-        return 0;
+        return std::nullopt;
     return got;
 }
 
-} // namespace platform
+namespace native {
 
-// The system's own words for an error code; the file errors trim them.
-std::string SystemErrorText(unsigned long code) {
+void CloseFileHandle(std::intptr_t handle) {
+    CloseHandle(Native(handle));
+}
+
+std::string SystemMessage(unsigned long code) {
     char* text = nullptr;
     const DWORD length = FormatMessageA(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
@@ -119,3 +98,7 @@ std::string SystemErrorText(unsigned long code) {
     LocalFree(text);
     return result;
 }
+
+} // namespace native
+
+} // namespace platform

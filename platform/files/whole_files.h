@@ -6,10 +6,21 @@
 
 namespace platform {
 
-// Every byte of an existing file, read in one request while others may go on reading and
-// writing it. EFOpenError when it cannot be opened; EReadError when fewer bytes arrive than
-// its size promised.
+// Every byte of an existing file, read while others may go on reading and writing it: as many
+// as its size promises, in one request where the system gives them all at once. EFOpenError
+// when it cannot be opened; EReadError when fewer bytes arrive than its size promised.
 std::string ReadWholeFile(const std::string& path);
+
+// The same for a file that may not be there, such as a result another program may not have
+// written: bytes gets every byte of the file, or nothing where the path names nothing or a
+// folder. False when fewer bytes arrive than its size promised; EFOpenError when the file is
+// there but cannot be opened. bytes is emptied first, whatever happens.
+bool ReadWholeFileAbsentAsEmpty(const std::string& path, std::string& bytes);
+
+// For a program that reports a failure rather than throwing: bytes gets what the file gives
+// until its end, however long its size says it is, so that a pipe reads too. False when it
+// cannot be opened (a folder included) or a read fails; no file error escapes.
+bool ReadWholeFileNoThrow(const std::string& path, std::string& bytes);
 
 // Gives the file at path exactly these bytes, or leaves it as it was. A file that cannot be
 // written (read-only, held by another program, in a folder without rights) raises

@@ -1,4 +1,5 @@
 // redcode-cmd: carries out a compile script on POSIX, line by line, without ever calling a shell.
+#include "platform/files/whole_files.h"
 #include "platform/process/batch_interpreter.h"
 
 #include <cerrno>
@@ -105,22 +106,6 @@ void Run(std::size_t lineNumber, const ScriptCommand& command) {
         close(errorStream);
 }
 
-bool ReadWholeFile(const char* path, std::string& bytes) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) != 0) {
-        if (got < 0 && errno != EINTR)
-            break;
-        if (got > 0)
-            bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fd);
-    return got == 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -129,7 +114,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string script;
-    if (!ReadWholeFile(argv[1], script)) {
+    if (!platform::ReadWholeFileNoThrow(argv[1], script)) {
         std::fprintf(stderr, "%s: cannot read \"%s\"\n", platform::kBatchInterpreterName, argv[1]);
         return 1;
     }

@@ -22,6 +22,35 @@ TEST(ReadWholeFile, GivesEveryByteOrTheOpenError) {
     EXPECT_THROW(ReadWholeFile(scratch.File("absent.red")), EFOpenError);
 }
 
+// The readers that report with false, on the four kinds of path a caller meets.
+TEST(WholeFileReaders, AnAbsentFileOrAFolderIsEmptyToOneAndAFailureToTheOther) {
+    ScratchFolder scratch;
+    const std::string bytes("a\r\n\0\x80\xff\rb\n", 9);
+    WriteBytes(scratch.File("source.red"), bytes);
+    WriteBytes(scratch.File("empty.red"), "");
+    fs::create_directory(scratch.Path() / "folder");
+    const struct {
+        const char* name;
+        std::string content; // what both readers give; a folder or absent file: the first only
+        bool present;
+    } cases[] = {
+        {"source.red", bytes, true},
+        {"empty.red", "", true},
+        {"absent.red", "", false},
+        {"folder", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string got = "from before";
+        EXPECT_TRUE(platform::ReadWholeFileAbsentAsEmpty(scratch.File(c.name), got));
+        EXPECT_EQ(got, c.content);
+
+        got = "from before";
+        EXPECT_EQ(platform::ReadWholeFileNoThrow(scratch.File(c.name), got), c.present);
+        EXPECT_EQ(got, c.content);
+    }
+}
+
 TEST(ReplaceWholeFile, WritesANewFileOrReplacesAnOldOneLeavingNothingElse) {
     ScratchFolder scratch;
     const std::string path = scratch.File("warrior.red");

@@ -1,5 +1,5 @@
-// Replacing a file on POSIX: held files, permissions, owner and group, links, folders without
-// rights, a full disk.
+// Whole files on POSIX: reading the kernel's files, whose size tells little; replacing a file:
+// held files, permissions, owner and group, links, folders without rights, a full disk.
 #include "platform/files/file_errors.h"
 #include "platform/files/whole_files.h"
 #include "tests/support/test_system.h"
@@ -26,6 +26,30 @@ std::size_t EntriesIn(const fs::path& folder) {
 }
 
 } // namespace
+
+// The kernel's own files give other than their size says: a sysfs file promises a page and
+// gives a few bytes, a proc file promises nothing and gives a text, and reading this process's
+// memory from its start fails.
+TEST(ReadingWholeFilesOnPosix, EachReaderTakesAFileThatBeliesItsSizeByItsOwnRule) {
+    const std::string promisesMore = "/sys/devices/system/cpu/online";
+    if (!fs::is_regular_file(promisesMore) ||
+        fs::file_size(promisesMore) <= ReadBytes(promisesMore).size())
+        GTEST_SKIP() << "no file here reads shorter than its size";
+    std::string got;
+    EXPECT_THROW(platform::ReadWholeFile(promisesMore), EReadError);
+    EXPECT_FALSE(platform::ReadWholeFileAbsentAsEmpty(promisesMore, got));
+    EXPECT_TRUE(platform::ReadWholeFileNoThrow(promisesMore, got));
+    EXPECT_EQ(got, ReadBytes(promisesMore));
+
+    const std::string promisesNothing = "/proc/self/status";
+    EXPECT_EQ(platform::ReadWholeFile(promisesNothing), "");
+    EXPECT_TRUE(platform::ReadWholeFileAbsentAsEmpty(promisesNothing, got));
+    EXPECT_EQ(got, "");
+    EXPECT_TRUE(platform::ReadWholeFileNoThrow(promisesNothing, got));
+    EXPECT_EQ(got.rfind("Name:", 0), 0u) << got;
+
+    EXPECT_FALSE(platform::ReadWholeFileNoThrow("/proc/self/mem", got));
+}
 
 TEST(ReplaceWholeFileOnPosix, AFileAnotherProgramHoldsRaisesTheCreateErrorAndStaysAsItWas) {
     ScratchFolder scratch;

@@ -1,0 +1,15 @@
+// The two primitives each platform's files.*.cpp supplies to the platform-neutral file code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform::native {
+
+// Closes an open file's descriptor (POSIX) or handle (Windows).
+void CloseFileHandle(std::intptr_t handle);
+
+// The system's own words for an error code (errno's, GetLastError's), untrimmed.
+std::string SystemMessage(unsigned long code);
+
+} // namespace platform::native
