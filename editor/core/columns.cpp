@@ -5,11 +5,9 @@
 
 namespace redcode::editor {
 
-namespace {
 int columnAfter(char c, int column) {
     return c == '\t' ? (column - 1) / TabWidth * TabWidth + TabWidth + 1 : column + 1;
 }
-} // namespace
 
 int screenColumn(std::string_view line, int ch) {
     int column = 1;

@@ -6,6 +6,10 @@
 
 namespace redcode::editor {
 
+// Screen column just after character `c` when it starts in `column`: a tab reaches to the next
+// stop of TabWidth, any other character is one column wide.
+int columnAfter(char c, int column);
+
 // Screen column (from 1) at which character position `ch` starts; a tab reaches to the next
 // stop of TabWidth, and every position beyond the end of the line is one column.
 int screenColumn(std::string_view line, int ch);

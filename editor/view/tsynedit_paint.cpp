@@ -2,6 +2,7 @@
 // caret.
 #include "editor/view/tsynedit.h"
 
+#include "editor/core/columns.h"
 #include "editor/view/ansi_code_page.h"
 
 #include <QPaintEvent>
@@ -10,7 +11,7 @@
 
 #include <algorithm>
 
-using redcode::editor::TabWidth;
+using redcode::editor::columnAfter;
 
 namespace {
 
@@ -172,7 +173,7 @@ void TSynEdit::paintLine(QPainter& painter, int line, int y) const {
     int column = 1;
     for (char c : bytes) {
         auto byte = static_cast<unsigned char>(c);
-        int width = byte == '\t' ? TabWidth - (column - 1) % TabWidth : 1;
+        int width = columnAfter(c, column) - column;
         for (int i = 0; i < width; ++i, ++column) {
             if (column < left || column >= right)
                 continue;

@@ -1,12 +1,12 @@
 // The line-number gutter's width and numbers, the scroll bars, the wheel and the scroll hint.
-#include "pane_fixture.h"
+#include "tests/support/pane_fixture.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QPainter>
 #include <QScrollBar>
 
-using namespace pane_testing;
+using namespace testing_support;
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Keys through the pane: the bindings that need the view, typing, and the focus kept by the pane.
-#include "pane_fixture.h"
+#include "tests/support/pane_fixture.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
 
-using namespace pane_testing;
+using namespace testing_support;
 
 namespace {
 

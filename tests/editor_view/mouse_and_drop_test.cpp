@@ -1,11 +1,11 @@
 // The mouse in the pane: clicks, selecting by dragging, the right button, and drag and drop of
 // a selected block within a pane and between panes.
-#include "pane_fixture.h"
+#include "tests/support/pane_fixture.h"
 
 #include <QMimeData>
 #include <QUrl>
 
-using namespace pane_testing;
+using namespace testing_support;
 
 Q_DECLARE_METATYPE(Lines)
 

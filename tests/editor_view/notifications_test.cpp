@@ -1,13 +1,13 @@
 // Where each of the eight notifications fires relative to the pane's own handling, seen
 // through the caret position it finds, as the status bar readout would.
-#include "pane_fixture.h"
+#include "tests/support/pane_fixture.h"
 
 #include <QPainter>
 #include <QSpontaneKeyEvent>
 
 #include <functional>
 
-using namespace pane_testing;
+using namespace testing_support;
 using Action = std::function<void(ShownPane&)>;
 Q_DECLARE_METATYPE(Action)
 

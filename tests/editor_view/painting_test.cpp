@@ -1,7 +1,7 @@
 // What the pane draws, read back from its pixels: selection colours, tabs, NUL marks, the caret.
-#include "pane_fixture.h"
+#include "tests/support/pane_fixture.h"
 
-using namespace pane_testing;
+using namespace testing_support;
 
 namespace {
 

@@ -1,12 +1,13 @@
 // Bytes through the pane: NUL kept, the code page both ways through the clipboard, and a
 // clipboard that cannot be opened.
 #include "editor/view/ansi_code_page.h"
-#include "pane_fixture.h"
+#include "tests/support/pane_fixture.h"
+#include "tests/support/scoped_clipboard_provider.h"
 
 #include <QClipboard>
 #include <QScrollBar>
 
-using namespace pane_testing;
+using namespace testing_support;
 
 namespace {
 
@@ -95,13 +96,11 @@ void TextAndClipboardTest::ClosedClipboardRaisesAndChangesNothing() {
             errors.append(error.what());
         }
     };
-    auto saved = TSynEdit::ClipboardProvider;
-    TSynEdit::ClipboardProvider = [] { return nullptr; };
+    ScopedClipboardProvider closedClipboard([] { return nullptr; });
     pane.Core().selectAll();
     PressKey(pane, Qt::Key_C, Qt::ControlModifier);
     PressKey(pane, Qt::Key_X, Qt::ControlModifier);
     PressKey(pane, Qt::Key_V, Qt::ControlModifier);
-    TSynEdit::ClipboardProvider = saved;
     QCOMPARE(errors, QStringList(3, "Cannot open clipboard"));
     QCOMPARE(LinesOf(pane), Lines{"abc"});
 }

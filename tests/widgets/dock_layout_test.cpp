@@ -1,9 +1,12 @@
 // Tests of the docking layout: the window's geometry, resizing, and the order of placing.
 #include "platform/widgets/dock_layout.h"
 
+#include "tests/support/controls_in_window.h"
 #include "window_fixture.h"
 
 #include <QTest>
+
+using testing_support::InWindow;
 
 class DockLayoutTest : public QObject {
     Q_OBJECT
@@ -17,15 +20,15 @@ private slots:
 
 void DockLayoutTest::PlacesTheWindowAtItsInitialSize() {
     WindowFixture f;
-    QCOMPARE(f.InWindow(f.Panel1), QRect(0, 0, 1291, 41));
-    QCOMPARE(f.InWindow(f.Panel2), QRect(0, 41, 1042, 867));
-    QCOMPARE(f.InWindow(f.SynEditMain), QRect(1, 42, 1040, 846));
-    QCOMPARE(f.InWindow(f.StatusBar1), QRect(1, 888, 1040, 19));
-    QCOMPARE(f.InWindow(f.Splitter2), QRect(1042, 41, 6, 867));
-    QCOMPARE(f.InWindow(f.SynEditAssembly), QRect(1048, 41, 243, 867));
-    QCOMPARE(f.InWindow(f.Splitter1), QRect(0, 908, 1291, 5));
-    QCOMPARE(f.InWindow(f.SynEditMessage), QRect(0, 913, 1291, 124));
-    QCOMPARE(f.InWindow(f.ButtonLoad), QRect(8, 8, 75, 25));
+    QCOMPARE(InWindow(f.Panel1), QRect(0, 0, 1291, 41));
+    QCOMPARE(InWindow(f.Panel2), QRect(0, 41, 1042, 867));
+    QCOMPARE(InWindow(f.SynEditMain), QRect(1, 42, 1040, 846));
+    QCOMPARE(InWindow(f.StatusBar1), QRect(1, 888, 1040, 19));
+    QCOMPARE(InWindow(f.Splitter2), QRect(1042, 41, 6, 867));
+    QCOMPARE(InWindow(f.SynEditAssembly), QRect(1048, 41, 243, 867));
+    QCOMPARE(InWindow(f.Splitter1), QRect(0, 908, 1291, 5));
+    QCOMPARE(InWindow(f.SynEditMessage), QRect(0, 913, 1291, 124));
+    QCOMPARE(InWindow(f.ButtonLoad), QRect(8, 8, 75, 25));
 }
 
 // W x H client, error pane h = 124, output pane w = 243, middle band B = H - h - 46.
@@ -45,8 +48,8 @@ void DockLayoutTest::GivesAResizeToTheMainPaneOnly() {
     QCOMPARE(f.ButtonLoad->geometry(), QRect(8, 8, 75, 25));
 
     f.window.resize(1291, 1037);
-    QCOMPARE(f.InWindow(f.SynEditMain), QRect(1, 42, 1040, 846));
-    QCOMPARE(f.InWindow(f.StatusBar1), QRect(1, 888, 1040, 19));
+    QCOMPARE(InWindow(f.SynEditMain), QRect(1, 42, 1040, 846));
+    QCOMPARE(InWindow(f.StatusBar1), QRect(1, 888, 1040, 19));
 }
 
 // Two controls docked to one side, created far one first: the near one still takes the edge.

@@ -1,49 +1,20 @@
 // Tests of the message boxes and of the guard that turns a handler's error into the error box.
 #include "platform/widgets/error_guard.h"
 #include "platform/widgets/message_boxes.h"
-#include "platform/widgets/recording_message_box_presenter.h"
+#include "tests/support/message_box_answerer.h"
+#include "tests/support/recording_message_box_presenter.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <stdexcept>
+
+using testing_support::MessageBoxAnswerer;
+using testing_support::RecordingMessageBoxPresenter;
 
 namespace {
 
 const QString kTitle = "Tarnwick's Redcode Editor & External Compiler (PMARSW95.EXE)";
-
-// What a real box showed before it was closed with its OK button.
-struct SeenBox {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    Qt::TextFormat format = Qt::AutoText;
-    QList<QMessageBox::StandardButton> buttons;
-};
-
-// Waits for the next modal message box, reads it and presses its OK button.
-void ReadAndCloseNextBox(SeenBox& seen) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, &seen] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) {
-            return;
-        }
-        seen.caption = box->windowTitle();
-        seen.text = box->text();
-        seen.icon = box->icon();
-        seen.format = box->textFormat();
-        for (QAbstractButton* button : box->buttons()) {
-            seen.buttons.append(box->standardButton(button));
-        }
-        poll->deleteLater();
-        box->button(QMessageBox::Ok)->click();
-    });
-    poll->start(10);
-}
 
 } // namespace
 
@@ -116,13 +87,14 @@ void MessageBoxesTest::RealBoxesShowCaptionIconOneOkAndPlainText() {
     QFETCH(bool, errorBox);
     QFETCH(QString, text);
     QFETCH(QMessageBox::Icon, icon);
-    SeenBox seen;
-    ReadAndCloseNextBox(seen);
+    MessageBoxAnswerer answerer(QMessageBox::Ok);
     if (errorBox) {
         ShowErrorBox(nullptr, kTitle, "<b>no</b>");
     } else {
         ShowMessageBox(nullptr, kTitle, "<b>no</b>");
     }
+    QCOMPARE(answerer.seen.size(), 1);
+    const testing_support::SeenBox& seen = answerer.seen[0];
     QCOMPARE(seen.caption, kTitle);
     QCOMPARE(seen.text, text);
     QCOMPARE(seen.icon, icon);

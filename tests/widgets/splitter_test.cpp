@@ -1,43 +1,15 @@
 // Tests of the splitters: live and patterned drags, limits, snapping, Esc and the left button.
 #include "platform/widgets/splitter.h"
 
+#include "tests/support/controls_in_window.h"
 #include "window_fixture.h"
 
-#include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
 #include <QTest>
 
+using testing_support::PointerDrag;
+
 namespace {
-
-// Delivers a drag the way the window system does: every event to the pressed splitter, with
-// the pointer's position on the screen, which is what the displacement is measured from.
-class PointerDrag {
-public:
-    PointerDrag(QWidget* splitter, Qt::MouseButton button = Qt::LeftButton)
-        : splitter_(splitter), button_(button),
-          start_(splitter->mapToGlobal(splitter->rect().center())) {
-        Send(QEvent::MouseButtonPress, start_, button_, button_);
-    }
-    void MoveBy(int dx, int dy) {
-        Send(QEvent::MouseMove, start_ + QPoint(dx, dy), Qt::NoButton, button_);
-    }
-    void ReleaseAt(int dx, int dy) {
-        Send(QEvent::MouseButtonRelease, start_ + QPoint(dx, dy), button_, Qt::NoButton);
-    }
-
-private:
-    void Send(QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        const QPointF local = splitter_->mapFromGlobal(QPointF(global));
-        const QPointF scene = splitter_->window()->mapFromGlobal(QPointF(global));
-        QMouseEvent event(type, local, scene, QPointF(global), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(splitter_, &event);
-    }
-
-    QWidget* splitter_;
-    Qt::MouseButton button_;
-    QPoint start_;
-};
 
 void DragAndRelease(QWidget* splitter, int dx, int dy) {
     PointerDrag drag(splitter);

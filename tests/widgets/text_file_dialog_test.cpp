@@ -1,6 +1,9 @@
 // Tests of the text-file dialogs, driven through the real dialog while it is shown.
 #include "platform/widgets/text_file_dialog.h"
 
+#include "tests/support/message_box_answerer.h"
+#include "tests/support/self_answering_dialog.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -16,52 +19,29 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 
 namespace {
 
-using Script = std::function<void(QFileDialog&)>;
-
-// Runs a script against the real modal dialog once it is up. A script that leaves the dialog
-// open gets it cancelled, so that a failing test ends instead of waiting.
-template <class Dialog> class Driven : public Dialog {
-public:
-    Driven(QWidget* parent, Script script) : Dialog(parent), script_(std::move(script)) {}
-    bool leftOpen = false;
-
-protected:
-    bool Run(QFileDialog& dialog) override {
-        QTimer::singleShot(0, &dialog, [this, &dialog] {
-            if (QTest::qWaitForWindowExposed(&dialog)) {
-                script_(dialog);
-            }
-            if (dialog.isVisible()) {
-                leftOpen = true;
-                dialog.reject();
-            }
-        });
-        return Dialog::Run(dialog);
-    }
-
-private:
-    Script script_;
-};
+using testing_support::MessageBoxAnswerer;
+using testing_support::NameField;
+using testing_support::SelfAnsweringDialog;
+using Script = testing_support::DialogScript;
 
 std::unique_ptr<TTextFileDialog> MakeDialog(const QString& kind, QWidget* parent, Script script) {
     if (kind == "open") {
-        return std::make_unique<Driven<TOpenTextFileDialog>>(parent, std::move(script));
+        return std::make_unique<SelfAnsweringDialog<TOpenTextFileDialog>>(parent,
+                                                                          std::move(script));
     }
-    return std::make_unique<Driven<TSaveTextFileDialog>>(parent, std::move(script));
+    return std::make_unique<SelfAnsweringDialog<TSaveTextFileDialog>>(parent, std::move(script));
 }
 
 bool LeftOpen(const TTextFileDialog& dialog) {
-    if (auto* open = dynamic_cast<const Driven<TOpenTextFileDialog>*>(&dialog)) {
+    if (auto* open = dynamic_cast<const SelfAnsweringDialog<TOpenTextFileDialog>*>(&dialog)) {
         return open->leftOpen;
     }
-    return dynamic_cast<const Driven<TSaveTextFileDialog>&>(dialog).leftOpen;
+    return dynamic_cast<const SelfAnsweringDialog<TSaveTextFileDialog>&>(dialog).leftOpen;
 }
 
 // The dialog's parts, as the user finds them.
@@ -76,9 +56,6 @@ QComboBox* EncodingList(QFileDialog& dialog) {
 }
 QLabel* EncodingLabel(QFileDialog& dialog) {
     return dialog.findChild<QLabel*>("encodingLabel");
-}
-QLineEdit* NameField(QFileDialog& dialog) {
-    return dialog.findChild<QLineEdit*>("fileNameEdit");
 }
 
 QStringList Entries(const QComboBox* list) {
@@ -115,28 +92,6 @@ void Confirm(QFileDialog& dialog) {
         }
     }
 }
-
-// Answers every question box that comes up while it lives with the given button, and keeps
-// what the boxes asked.
-class QuestionAnswerer : public QObject {
-public:
-    explicit QuestionAnswerer(QMessageBox::StandardButton answer) : answer_(answer) {
-        connect(&poll_, &QTimer::timeout, this, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box && box->isVisible() && box->button(answer_)) {
-                asked.append(box->text());
-                box->button(answer_)->click();
-            }
-        });
-        poll_.start(10);
-    }
-    void SetAnswer(QMessageBox::StandardButton answer) { answer_ = answer; }
-    QStringList asked;
-
-private:
-    QMessageBox::StandardButton answer_;
-    QTimer poll_;
-};
 
 // The names the dialog lists in its current folder, once its model has read them.
 QStringList ListedNames(QFileDialog& dialog, int expectedCount) {
@@ -468,7 +423,7 @@ void TextFileDialogTest::OnlySaveAsksBeforeReplacingAFile() {
     QFETCH(QString, name);
     QFETCH(QString, offered);
     QFETCH(bool, asks);
-    QuestionAnswerer answerer(QMessageBox::Yes);
+    MessageBoxAnswerer answerer(QMessageBox::Yes);
     QString shownName;
     auto dialog = MakeDialog(kind, window_.get(), [&](QFileDialog& shown) {
         shownName = NameField(shown)->text();
@@ -478,14 +433,14 @@ void TextFileDialogTest::OnlySaveAsksBeforeReplacingAFile() {
     QVERIFY(dialog->Execute());
     QCOMPARE(shownName, offered == "<full path>" ? InFolder(name) : offered);
     QCOMPARE(dialog->FileName, InFolder(name));
-    QCOMPARE(answerer.asked.size(), asks ? 1 : 0);
+    QCOMPARE(answerer.seen.size(), asks ? 1 : 0);
     if (asks) {
-        QVERIFY(answerer.asked.first().contains(name));
+        QVERIFY(answerer.seen.first().text.contains(name));
     }
 }
 
 void TextFileDialogTest::SaveStaysOpenWhenReplacingIsDeclined() {
-    QuestionAnswerer answerer(QMessageBox::No);
+    MessageBoxAnswerer answerer(QMessageBox::No);
     bool openAfterNo = false;
     auto dialog = MakeDialog("save", window_.get(), [&](QFileDialog& shown) {
         Confirm(shown);
@@ -502,9 +457,9 @@ void TextFileDialogTest::SaveStaysOpenWhenReplacingIsDeclined() {
     dialog->FileName = InFolder("a.red");
     QVERIFY(dialog->Execute());
     QVERIFY(openAfterNo);
-    QCOMPARE(answerer.asked.size(), 2);
-    QVERIFY(answerer.asked[0].contains("a.red"));
-    QVERIFY(answerer.asked[1].contains("b.txt"));
+    QCOMPARE(answerer.seen.size(), 2);
+    QVERIFY(answerer.seen[0].text.contains("a.red"));
+    QVERIFY(answerer.seen[1].text.contains("b.txt"));
     QCOMPARE(dialog->FileName, InFolder("b.txt"));
 }
 

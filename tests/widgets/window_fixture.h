@@ -43,11 +43,6 @@ struct WindowFixture {
         }
     }
 
-    // Relative to the window's client area, whatever the control's parent.
-    QRect InWindow(const QWidget* control) const {
-        return {control->mapTo(&window, QPoint(0, 0)), control->size()};
-    }
-
 private:
     static void Place(QWidget* control, Align align, QRect storedBounds) {
         control->setGeometry(storedBounds);

@@ -1,7 +1,9 @@
 // The Compile, Load and Save commands and the caret readout, through the real window and dialogs.
-#include "platform/widgets/recording_message_box_presenter.h"
 #include "platform/widgets/status_bar.h"
 #include "platform/widgets/text_file_dialog.h"
+#include "tests/support/message_box_answerer.h"
+#include "tests/support/recording_message_box_presenter.h"
+#include "tests/support/self_answering_dialog.h"
 #include "tests/support/test_system.h"
 #include "window/UnitMain.h"
 #include "window/tbutton.h"
@@ -15,7 +17,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
-#include <QTimer>
 
 #include <filesystem>
 
@@ -23,36 +24,30 @@ using namespace testing_support;
 
 namespace {
 
-// A dialog that answers itself once it is up: it notes the file it opened on, types the next
-// of its answers into the name field and confirms, or cancels for an empty answer. A dialog
-// still open after that is cancelled, so that a failing test ends instead of waiting.
-template <class Dialog> class Answered : public Dialog {
+// A dialog that answers itself once it is up: it notes the file it opened on, then types the
+// next of its answers into the name field and confirms, or cancels for an empty answer.
+template <class Dialog> class Answered : public SelfAnsweringDialog<Dialog> {
 public:
-    explicit Answered(QWidget* parent) : Dialog(parent) {}
+    explicit Answered(QWidget* parent)
+        : SelfAnsweringDialog<Dialog>(parent, [this](QFileDialog& dialog) { Answer(dialog); }) {}
     std::vector<std::string> answers;
     // Per showing, the path that confirming at once would choose; empty for an empty name field.
     QStringList openedOn;
 
-protected:
-    bool Run(QFileDialog& dialog) override {
-        QTimer::singleShot(0, &dialog, [this, &dialog] {
-            auto* nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            const bool shown = QTest::qWaitForWindowExposed(&dialog);
-            openedOn << (nameField->text().isEmpty()
-                             ? QString()
-                             : QDir(dialog.directory().absolutePath()).filePath(nameField->text()));
-            if (shown && !answers.empty()) {
-                const std::string answer = answers.front();
-                answers.erase(answers.begin());
-                if (!answer.empty()) {
-                    nameField->setText(QString::fromStdString(answer));
-                    QMetaObject::invokeMethod(&dialog, "accept");
-                }
-            }
-            if (dialog.isVisible())
-                dialog.reject();
-        });
-        return Dialog::Run(dialog);
+private:
+    void Answer(QFileDialog& dialog) {
+        QLineEdit* nameField = NameField(dialog);
+        openedOn << (nameField->text().isEmpty()
+                         ? QString()
+                         : QDir(dialog.directory().absolutePath()).filePath(nameField->text()));
+        if (answers.empty())
+            return;
+        const std::string answer = answers.front();
+        answers.erase(answers.begin());
+        if (!answer.empty()) {
+            nameField->setText(QString::fromStdString(answer));
+            QMetaObject::invokeMethod(&dialog, "accept");
+        }
     }
 };
 
@@ -82,20 +77,6 @@ class CommandsTest : public QObject {
 
     void Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
     QString Panel(int index) { return form->StatusBar1->PanelText(index); }
-
-    // Says Yes to the question whether an existing file may be replaced, once it shows.
-    static void AnswerReplaceQuestion() {
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [poll] {
-            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (question == nullptr)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            question->button(QMessageBox::Yes)->click();
-        });
-        poll->start(10);
-    }
 
 private slots:
     // Qt's file dialog keeps its history in the user's settings; keep the tests out of them.
@@ -379,7 +360,7 @@ private slots:
         saveDialog->answers = {target};
         {
             FileSizeLimit full(1000);
-            AnswerReplaceQuestion();
+            MessageBoxAnswerer replaceIt(QMessageBox::Yes);
             Click(form->ButtonSave);
         }
         QCOMPARE(boxes.Shown.size(), std::size_t(1));

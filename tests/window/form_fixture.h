@@ -40,10 +40,5 @@ struct ShownForm {
             qFatal("the main window did not become active");
     }
 
-    // A control's rectangle relative to the window's client area, whatever its parent.
-    QRect InWindow(const QWidget* control) const {
-        return {control->mapTo(&form, QPoint(0, 0)), control->size()};
-    }
-
     QWidget* Focused() const { return QApplication::focusWidget(); }
 };

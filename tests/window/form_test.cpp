@@ -3,8 +3,9 @@
 #include "form_fixture.h"
 
 #include "platform/widgets/panel.h"
-#include "platform/widgets/recording_message_box_presenter.h"
 #include "platform/widgets/status_bar.h"
+#include "tests/support/recording_message_box_presenter.h"
+#include "tests/support/scoped_clipboard_provider.h"
 #include "window/application_title.h"
 #include "window/desktop_placement.h"
 #include "window/initial_show.h"
@@ -17,6 +18,9 @@
 #include <QScreen>
 
 #include <stdexcept>
+
+using testing_support::RecordingMessageBoxPresenter;
+using testing_support::ScopedClipboardProvider;
 
 namespace {
 
@@ -130,8 +134,7 @@ void FormTest::HandlerErrorShowsInTheErrorBoxAndTheWindowGoesOn() {
 void FormTest::EditingErrorInAnyPaneShowsInTheErrorBox() {
     RecordingMessageBoxPresenter boxes;
     ScopedMessageBoxPresenter installed(boxes);
-    const auto savedProvider = TSynEdit::ClipboardProvider;
-    TSynEdit::ClipboardProvider = [] { return nullptr; };
+    ScopedClipboardProvider closedClipboard([] { return nullptr; });
     ShownForm f;
     for (TSynEdit* pane : {f.form.SynEditMain, f.form.SynEditAssembly, f.form.SynEditMessage}) {
         pane->setText("mov 0, 1");
@@ -139,7 +142,6 @@ void FormTest::EditingErrorInAnyPaneShowsInTheErrorBox() {
         QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
     }
-    TSynEdit::ClipboardProvider = savedProvider;
     QCOMPARE(boxes.Shown.size(), std::size_t(3));
     for (const MessageBoxContent& box : boxes.Shown) {
         QCOMPARE(box.Caption, ApplicationTitle());

@@ -4,11 +4,13 @@
 #include "platform/widgets/panel.h"
 #include "platform/widgets/splitter.h"
 #include "platform/widgets/status_bar.h"
+#include "tests/support/controls_in_window.h"
 #include "window/tbutton.h"
 
-#include <QMouseEvent>
-
 #include <map>
+
+using testing_support::InWindow;
+using testing_support::PointerDrag;
 
 namespace {
 
@@ -20,33 +22,6 @@ std::map<QString, QWidget*> Controls(TFormMain& f) {
             {"ButtonLoad", f.ButtonLoad},   {"ButtonCompile", f.ButtonCompile},
             {"ButtonSave", f.ButtonSave}};
 }
-
-// A drag as the window system delivers it: every event to the pressed splitter, positions on
-// the screen, from the middle of the splitter.
-class PointerDrag {
-public:
-    explicit PointerDrag(QWidget* splitter)
-        : splitter_(splitter), start_(splitter->mapToGlobal(splitter->rect().center())) {
-        Send(QEvent::MouseButtonPress, start_, Qt::LeftButton, Qt::LeftButton);
-    }
-    void MoveBy(int dx, int dy) {
-        Send(QEvent::MouseMove, start_ + QPoint(dx, dy), Qt::NoButton, Qt::LeftButton);
-    }
-    void ReleaseAt(int dx, int dy) {
-        Send(QEvent::MouseButtonRelease, start_ + QPoint(dx, dy), Qt::LeftButton, Qt::NoButton);
-    }
-
-private:
-    void Send(QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons held) {
-        const QPointF local = splitter_->mapFromGlobal(QPointF(global));
-        const QPointF scene = splitter_->window()->mapFromGlobal(QPointF(global));
-        QMouseEvent event(type, local, scene, QPointF(global), button, held, Qt::NoModifier);
-        QApplication::sendEvent(splitter_, &event);
-    }
-
-    QWidget* splitter_;
-    QPoint start_;
-};
 
 } // namespace
 
@@ -85,7 +60,7 @@ void LayoutTest::ControlsAtTheInitialClientSize() {
     QFETCH(QRect, placed);
     ShownForm f;
     QCOMPARE(f.form.size(), QSize(1291, 1037));
-    QCOMPARE(f.InWindow(Controls(f.form).at(control)), placed);
+    QCOMPARE(InWindow(Controls(f.form).at(control)), placed);
 }
 
 // A client area of W x H gives Panel2 W - 249 by H - 170, SynEditMain inside it 2 less wide
@@ -122,7 +97,7 @@ void LayoutTest::ResizingGoesToTheMainPaneOnly() {
     QFETCH(QRect, placed);
     ShownForm f;
     f.form.resize(client);
-    QCOMPARE(f.InWindow(Controls(f.form).at(control)), placed);
+    QCOMPARE(InWindow(Controls(f.form).at(control)), placed);
 }
 
 // The greatest extents at the initial size: 1037 - 30 - 41 - 5 = 961 for the error pane,
@@ -170,7 +145,7 @@ void LayoutTest::Splitter1ResizesLiveAndSplitter2OnRelease() {
         PointerDrag drag(f.form.Splitter1);
         drag.MoveBy(0, -100);
         QCOMPARE(f.form.SynEditMessage->height(), 224);
-        QCOMPARE(f.InWindow(f.form.StatusBar1), QRect(1, 788, 1040, 19));
+        QCOMPARE(InWindow(f.form.StatusBar1), QRect(1, 788, 1040, 19));
         drag.ReleaseAt(0, -100);
     }
     PointerDrag drag(f.form.Splitter2);

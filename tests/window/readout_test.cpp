@@ -3,7 +3,7 @@
 #include "form_fixture.h"
 
 #include "platform/widgets/status_bar.h"
-#include "tests/editor_view/pane_fixture.h"
+#include "tests/support/pane_fixture.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void KeepOnlyTheHookFor(TSynEdit& pane, const QString& event) {
 // where it was put: the pointer stays over the text and uses the right button, which does
 // nothing else.
 void Send(TSynEdit& pane, const QString& event) {
-    using namespace pane_testing;
+    using namespace testing_support;
     const QPoint overTheText(300, 40);
     if (event == "key down")
         SendKey(&pane, QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace testing_support {
+
 // Install it with ScopedMessageBoxPresenter; every box then returns at once, as if "OK" had
 // been pressed, and lands in Shown.
 class RecordingMessageBoxPresenter : public MessageBoxPresenter {
@@ -13,3 +15,5 @@ public:
 
     std::vector<MessageBoxContent> Shown;
 };
+
+} // namespace testing_support

@@ -1,0 +1,17 @@
+// Gives the panes another clipboard for a while.
+#include "tests/support/scoped_clipboard_provider.h"
+
+#include "editor/view/tsynedit.h"
+
+#include <utility>
+
+namespace testing_support {
+
+ScopedClipboardProvider::ScopedClipboardProvider(std::function<QClipboard*()> provider)
+    : previous_(std::exchange(TSynEdit::ClipboardProvider, std::move(provider))) {}
+
+ScopedClipboardProvider::~ScopedClipboardProvider() {
+    TSynEdit::ClipboardProvider = std::move(previous_);
+}
+
+} // namespace testing_support

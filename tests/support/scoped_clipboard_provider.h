@@ -1,0 +1,23 @@
+// Gives the panes another clipboard for a while, as ScopedMessageBoxPresenter does for boxes.
+#pragma once
+
+#include <functional>
+
+class QClipboard;
+
+namespace testing_support {
+
+// Installs a clipboard provider for the panes for its own lifetime, then puts the previous one
+// back, also when a failed check ends the test early.
+class ScopedClipboardProvider {
+public:
+    explicit ScopedClipboardProvider(std::function<QClipboard*()> provider);
+    ~ScopedClipboardProvider();
+    ScopedClipboardProvider(const ScopedClipboardProvider&) = delete;
+    ScopedClipboardProvider& operator=(const ScopedClipboardProvider&) = delete;
+
+private:
+    std::function<QClipboard*()> previous_;
+};
+
+} // namespace testing_support
