@@ -91,7 +91,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, UndoRuns,
                                                        core.tab();
                                                        typeText(core, "b");
                                                    },
-                                                   {"x"}}),
+                                                   {"x"}},
+                                           // The step left on top after an undo or a redo is
+                                           // closed: the next change does not grow it.
+                                           RunCase{"UndoEndsTheRun",
+                                                   {"x"},
+                                                   [](EditorCore& core) {
+                                                       typeText(core, "a");
+                                                       core.moveHome();
+                                                       core.moveRight();
+                                                       typeText(core, "b");
+                                                       core.undo();
+                                                       typeText(core, "c");
+                                                   },
+                                                   {"ax"}},
+                                           RunCase{"RedoEndsTheRun",
+                                                   {"x"},
+                                                   [](EditorCore& core) {
+                                                       typeText(core, "a");
+                                                       core.undo();
+                                                       core.redo();
+                                                       typeText(core, "b");
+                                                   },
+                                                   {"ax"}}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(GroupedUndo, OneCommandIsOneStepAndRestoresCaretAndSelection) {
