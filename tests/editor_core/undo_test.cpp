@@ -48,6 +48,8 @@ struct RunCase {
     Lines lines;
     std::function<void(EditorCore&)> commands;
     Lines afterOneUndo;
+    // Printed by its name, which CTest then lists instead of the case's bytes.
+    friend void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UndoRuns : public ::testing::TestWithParam<RunCase> {};
