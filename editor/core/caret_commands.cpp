@@ -28,7 +28,7 @@ void EditorCore::moveCaret(Position position, bool extend) {
     if (!extend)
         anchor_ = caret_;
     wantedColumn_.reset();
-    runEnded_ = true;
+    history_.endRun();
 }
 
 void EditorCore::setCaret(Position position, bool extend) {

@@ -86,7 +86,7 @@ void EditorCore::putTypedChar(char c, bool overwrite) {
     bool replacing = hasSelection();
     if ((replacing ? caretAfterRemovingSelection() : caret_).ch >= MaxCaretChar)
         return;
-    UndoGroup group(*this, ChangeKind::Typing, !replacing);
+    UndoGroup group(*this, ChangeKind::Typing);
     removeSelectedText();
     ensureFirstLine();
     typeIntoLine(c, overwrite && !replacing); // over a selection a character only replaces it
@@ -96,7 +96,7 @@ void EditorCore::putTypedChar(char c, bool overwrite) {
 // at or beyond the end of a line its own indentation as it is; on an empty line only the caret
 // moves in, to the indentation of the nearest line above that is not empty.
 void EditorCore::newLine() {
-    UndoGroup group(*this, ChangeKind::LineBreak, !hasSelection());
+    UndoGroup group(*this, ChangeKind::LineBreak);
     removeSelectedText();
     ensureFirstLine();
     Position at = caret_;
@@ -203,7 +203,7 @@ void EditorCore::unindentLines(int first, int last) {
 
 void EditorCore::backspace() {
     if (hasSelection()) {
-        UndoGroup group(*this, ChangeKind::DeleteBackward, false);
+        UndoGroup group(*this, ChangeKind::DeleteBackward);
         removeSelectedText();
         return;
     }
@@ -262,7 +262,7 @@ void EditorCore::smartBackspace(const std::string& text) {
 
 void EditorCore::deleteForward() {
     if (hasSelection()) {
-        UndoGroup group(*this, ChangeKind::DeleteForward, false);
+        UndoGroup group(*this, ChangeKind::DeleteForward);
         removeSelectedText();
         return;
     }
@@ -284,7 +284,7 @@ void EditorCore::deleteForward() {
 void EditorCore::deleteSelection() {
     if (!hasSelection())
         return;
-    UndoGroup group(*this, ChangeKind::DeleteSelection, false);
+    UndoGroup group(*this, ChangeKind::DeleteSelection);
     removeSelectedText();
 }
 
@@ -293,7 +293,7 @@ void EditorCore::deleteSelection() {
 void EditorCore::replaceSelection(std::string_view bytes) {
     if (bytes.empty() && !hasSelection())
         return;
-    UndoGroup group(*this, ChangeKind::Paste, false);
+    UndoGroup group(*this, ChangeKind::Paste);
     removeSelectedText();
     if (bytes.empty())
         return;
@@ -309,7 +309,7 @@ bool EditorCore::dropSelection(EditorCore& source, Position target, bool move) {
     std::string bytes = source.selectedText();
     if (&source != this) {
         {
-            UndoGroup group(*this, ChangeKind::Drop, false);
+            UndoGroup group(*this, ChangeKind::Drop);
             std::size_t begin = insertPasted(target, bytes);
             anchor_ = positionOf(begin);
             caret_ = clampCaret(positionOf(begin + bytes.size()));
@@ -323,7 +323,7 @@ bool EditorCore::dropSelection(EditorCore& source, Position target, bool move) {
     // Dropped onto itself; a move to either of its own ends would put it back where it was.
     if ((target > start && target < end) || (move && (target == start || target == end)))
         return false;
-    UndoGroup group(*this, ChangeKind::Drop, false);
+    UndoGroup group(*this, ChangeKind::Drop);
     std::size_t begin = 0;
     if (!move) {
         begin = insertPasted(target, bytes);

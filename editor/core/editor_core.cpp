@@ -49,7 +49,6 @@ void EditorCore::resetAfterNewText(bool heldLines) {
     history_.clear();
     bookmarks_.fill(std::nullopt);
     wantedColumn_.reset();
-    runEnded_ = true;
     if (heldLines) {
         caret_ = {1, 1};
         topLine_ = 1;
@@ -98,9 +97,9 @@ Position EditorCore::positionAtColumn(int line, int column) const {
 
 // --- Primitive edits and undo ---
 
-EditorCore::UndoGroup::UndoGroup(EditorCore& core, ChangeKind kind, bool joinable) : core_(core) {
+EditorCore::UndoGroup::UndoGroup(EditorCore& core, ChangeKind kind) : core_(core) {
     if (core_.groupDepth_++ == 0)
-        core_.openStep_ = UndoStep{kind, joinable, {}, core_.selectionState(), {}};
+        core_.openStep_ = UndoStep{kind, {}, core_.selectionState(), {}};
     core_.wantedColumn_.reset();
 }
 
@@ -108,9 +107,8 @@ EditorCore::UndoGroup::~UndoGroup() {
     if (--core_.groupDepth_ > 0 || core_.openStep_.actions.empty())
         return;
     core_.openStep_.after = core_.selectionState();
-    core_.history_.record(std::move(core_.openStep_), !core_.runEnded_);
+    core_.history_.record(std::move(core_.openStep_));
     core_.openStep_ = {};
-    core_.runEnded_ = false;
 }
 
 void EditorCore::record(EditAction action) {
@@ -156,7 +154,7 @@ void EditorCore::apply(const EditAction& action, bool reverse) {
 }
 
 void EditorCore::undo() {
-    runEnded_ = true;
+    history_.endRun();
     if (!history_.canUndo())
         return;
     const UndoStep& step = history_.moveToRedo();
@@ -168,7 +166,7 @@ void EditorCore::undo() {
 }
 
 void EditorCore::redo() {
-    runEnded_ = true;
+    history_.endRun();
     if (!history_.canRedo())
         return;
     const UndoStep& step = history_.moveToUndo();

@@ -126,10 +126,11 @@ public:
 private:
     friend class UndoGroup;
 
-    // Everything a command changes between construction and destruction is one undo step.
+    // Everything a command changes between construction and destruction goes back in one undo
+    // step; the history decides whether that step continues the run before it.
     class UndoGroup {
     public:
-        UndoGroup(EditorCore& core, ChangeKind kind, bool joinable = true);
+        UndoGroup(EditorCore& core, ChangeKind kind);
         ~UndoGroup();
         UndoGroup(const UndoGroup&) = delete;
         UndoGroup& operator=(const UndoGroup&) = delete;
@@ -179,7 +180,6 @@ private:
     UndoHistory history_;
     UndoStep openStep_;
     int groupDepth_ = 0;
-    bool runEnded_ = true; // a caret movement since the last change ends its run
     std::uint64_t textRevision_ = 0;
 };
 

@@ -1,4 +1,4 @@
-// Undo and redo histories: steps of recorded buffer edits, and the rule that merges runs.
+// Undo and redo histories: steps of recorded buffer edits, and the rule that groups them.
 #include "editor/core/undo_history.h"
 
 #include <utility>
@@ -29,30 +29,42 @@ void appendAction(UndoStep& step, EditAction action) {
     step.actions.push_back(std::move(action));
 }
 
-bool continuesRun(const UndoStep& previous, const UndoStep& next) {
-    if (!next.joinable || previous.kind != next.kind)
+// One undo step takes back a whole run of consecutive changes of the same kind: characters
+// typed in a row (a typed tab among them), Enters in a row, a run of Backspaces, a run of
+// Deletes. A change of another kind ends the run; so does a caret movement, an undo, a redo or
+// a load between two changes (endRun). A change that begins by replacing a selection starts a
+// run of its own, and the other kinds of change are a step each.
+bool UndoHistory::joinsTheRun(const UndoStep& change) const {
+    if (!runOpen_ || undo_.empty() || undo_.back().kind != change.kind)
         return false;
-    switch (next.kind) {
+    const bool replacesSelection = change.before.anchor != change.before.caret;
+    switch (change.kind) {
     case ChangeKind::Typing:
     case ChangeKind::LineBreak:
     case ChangeKind::DeleteBackward:
     case ChangeKind::DeleteForward:
-        return true;
-    default:
-        return false; // block edits, pastes and drops are each a step of their own
+        return !replacesSelection;
+    case ChangeKind::DeleteSelection:
+    case ChangeKind::Indent:
+    case ChangeKind::Unindent:
+    case ChangeKind::Paste:
+    case ChangeKind::Drop:
+        return false;
     }
+    return false;
 }
 
-void UndoHistory::record(UndoStep step, bool runOpen) {
+void UndoHistory::record(UndoStep change) {
     redo_.clear();
-    if (runOpen && !undo_.empty() && continuesRun(undo_.back(), step)) {
+    if (joinsTheRun(change)) {
         UndoStep& last = undo_.back();
-        for (EditAction& action : step.actions)
+        for (EditAction& action : change.actions)
             appendAction(last, std::move(action));
-        last.after = step.after;
-        return;
+        last.after = change.after;
+    } else {
+        pushCapped(undo_, std::move(change));
     }
-    pushCapped(undo_, std::move(step));
+    runOpen_ = true;
 }
 
 const UndoStep& UndoHistory::moveToRedo() {
@@ -70,6 +82,7 @@ const UndoStep& UndoHistory::moveToUndo() {
 void UndoHistory::clear() {
     undo_.clear();
     redo_.clear();
+    runOpen_ = false;
 }
 
 void UndoHistory::pushCapped(std::deque<UndoStep>& history, UndoStep step) {

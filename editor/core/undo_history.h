@@ -1,4 +1,4 @@
-// Undo and redo histories: steps of recorded buffer edits, and the rule that merges runs.
+// Undo and redo histories: steps of recorded buffer edits, and the rule that groups them.
 #pragma once
 
 #include "editor/core/position.h"
@@ -42,25 +42,24 @@ struct SelectionState {
 // Everything one command (or one run of commands of the same kind) changed.
 struct UndoStep {
     ChangeKind kind = ChangeKind::Typing;
-    // False when the change began by replacing a selection: it starts a run of its own.
-    bool joinable = true;
     std::vector<EditAction> actions;
     SelectionState before;
     SelectionState after;
 };
 
 // Adds an action to a step, folding it into the last one where they touch (a typed character
-// after the previous one, a Backspace before it), which keeps long runs small.
+// after the previous one, a Backspace before it), which keeps long runs small. It only saves
+// memory: which changes share a step is decided by UndoHistory::joinsTheRun.
 void appendAction(UndoStep& step, EditAction action);
-
-// True when `next` continues the run that `previous` ended with.
-bool continuesRun(const UndoStep& previous, const UndoStep& next);
 
 class UndoHistory {
 public:
-    // Records a finished step, merging it into the last one while the run is still open; a new
-    // change always empties the redo history.
-    void record(UndoStep step, bool runOpen);
+    // Records what one command changed: into the last step while it continues the run,
+    // otherwise as a step of its own. A new change always empties the redo history.
+    void record(UndoStep change);
+    // The run ends here: the next change starts a step of its own. Caret movements, undo and
+    // redo end it; a new text ends it with clear().
+    void endRun() { runOpen_ = false; }
 
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
@@ -71,13 +70,16 @@ public:
     const UndoStep& moveToRedo();
     const UndoStep& moveToUndo();
 
+    // Empties both histories and ends the run, for a new text.
     void clear();
 
 private:
+    bool joinsTheRun(const UndoStep& change) const;
     static void pushCapped(std::deque<UndoStep>& history, UndoStep step);
 
     std::deque<UndoStep> undo_;
     std::deque<UndoStep> redo_;
+    bool runOpen_ = false; // the last step may still grow
 };
 
 } // namespace redcode::editor

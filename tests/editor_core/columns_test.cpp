@@ -1,15 +1,21 @@
 // Screen columns versus character positions with tab stops every four columns.
 #include "editor/core/columns.h"
 
+#include <ostream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace redcode::editor {
 namespace {
 
 struct ColumnCase {
+    std::string name;
     std::string line;
     int ch;
     int column;
+    // Printed by its name, which CTest then lists instead of the case's bytes.
+    friend void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ScreenColumns : public ::testing::TestWithParam<ColumnCase> {};
@@ -21,10 +27,14 @@ TEST_P(ScreenColumns, TabsReachTheNextStopAndVirtualSpaceCountsOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenColumns,
-                         ::testing::Values(ColumnCase{"", 1, 1}, ColumnCase{"", 6, 6},
-                                           ColumnCase{"\t", 2, 5}, ColumnCase{"ab\tc", 4, 5},
-                                           ColumnCase{"abcd\tx", 6, 9}, ColumnCase{"\t\tx", 3, 9},
-                                           ColumnCase{"a\t", 5, 7}));
+                         ::testing::Values(ColumnCase{"EmptyLine", "", 1, 1},
+                                           ColumnCase{"VirtualSpace", "", 6, 6},
+                                           ColumnCase{"AfterATab", "\t", 2, 5},
+                                           ColumnCase{"TabAfterTwoCharacters", "ab\tc", 4, 5},
+                                           ColumnCase{"TabAfterAFullStop", "abcd\tx", 6, 9},
+                                           ColumnCase{"TwoTabs", "\t\tx", 3, 9},
+                                           ColumnCase{"VirtualSpaceAfterATab", "a\t", 5, 7}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(ScreenColumns, AColumnInsideATabGivesTheTab) {
     EXPECT_EQ(charAtColumn("a\tb", 2), 2);

@@ -17,6 +17,8 @@ struct TypingCase {
     Position caret;
     Lines after;
     Position caretAfter;
+    // Printed by its name, which CTest then lists instead of the case's bytes.
+    friend void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TypingACharacter : public ::testing::TestWithParam<TypingCase> {};
@@ -104,6 +106,7 @@ struct EnterCase {
     Position caret;
     Lines after;
     Position caretAfter;
+    friend void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PressingEnter : public ::testing::TestWithParam<EnterCase> {};
@@ -205,6 +208,7 @@ struct BackspaceCase {
     Position caret;
     Lines after;
     Position caretAfter;
+    friend void PrintTo(const BackspaceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PressingBackspace : public ::testing::TestWithParam<BackspaceCase> {};
@@ -249,6 +253,7 @@ struct DeleteCase {
     Lines lines;
     Position caret;
     Lines after;
+    friend void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PressingDelete : public ::testing::TestWithParam<DeleteCase> {};
@@ -315,6 +320,7 @@ struct DropCase {
     Lines after;
     Position selectionStart;
     Position selectionEnd;
+    friend void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DroppingInOnePane : public ::testing::TestWithParam<DropCase> {};

@@ -17,6 +17,8 @@ struct MoveCase {
     Position from;
     std::function<void(EditorCore&)> move;
     Position to;
+    // Printed by its name, which CTest then lists instead of the case's bytes.
+    friend void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MovingTheCaret : public ::testing::TestWithParam<MoveCase> {};
@@ -124,6 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ExtendCase {
     std::string name;
     std::function<void(EditorCore&, bool)> move;
+    friend void PrintTo(const ExtendCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExtendingTheSelection : public ::testing::TestWithParam<ExtendCase> {};

@@ -18,6 +18,8 @@ struct LoadCase {
     Lines lines;
     LineBreakStyle style;
     std::string saved;
+    // Printed by its name, which CTest then lists instead of the case's bytes.
+    friend void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LoadingSourceFiles : public ::testing::TestWithParam<LoadCase> {};
@@ -151,6 +153,7 @@ struct ReplaceCase {
     std::string name;
     std::string text;
     Lines lines;
+    friend void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReplacingPaneText : public ::testing::TestWithParam<ReplaceCase> {};
@@ -217,6 +220,7 @@ struct WholeTextCase {
     std::string name;
     Lines lines;
     std::string text;
+    friend void PrintTo(const WholeTextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReadingWholeText : public ::testing::TestWithParam<WholeTextCase> {};
@@ -244,6 +248,10 @@ TEST(ReadingWholeText, IsCrLfWhateverTheLoadedBreaks) {
 struct OffsetCase {
     Position caret;
     std::int64_t offset;
+    std::string name() const {
+        return "Line" + std::to_string(caret.line) + "Char" + std::to_string(caret.ch);
+    }
+    friend void PrintTo(const OffsetCase& c, std::ostream* os) { *os << c.name(); }
 };
 
 class CaretOffset : public ::testing::TestWithParam<OffsetCase> {};
@@ -260,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(WorkedExample, CaretOffset,
                          ::testing::Values(OffsetCase{{1, 1}, 1}, OffsetCase{{1, 4}, 4},
                                            OffsetCase{{2, 1}, 6}, OffsetCase{{2, 3}, 8},
                                            OffsetCase{{3, 1}, 10}, OffsetCase{{4, 2}, 13},
-                                           OffsetCase{{1, 10}, 10}));
+                                           OffsetCase{{1, 10}, 10}),
+                         [](const auto& info) { return info.param.name(); });
 
 TEST(CaretOffset, EmptyTextCountsOnlyTheCaretPosition) {
     EditorCore core;
@@ -290,6 +299,8 @@ TEST(CaretOffset, StaysRightAfterEditsFarAboveTheCaret) {
 struct GutterCase {
     int lines;
     int digits;
+    std::string name() const { return "Lines" + std::to_string(lines); }
+    friend void PrintTo(const GutterCase& c, std::ostream* os) { *os << c.name(); }
 };
 
 class GutterDigits : public ::testing::TestWithParam<GutterCase> {};
@@ -309,7 +320,8 @@ TEST_P(GutterDigits, AreAtLeastTwoAndGrowAtPowersOfTen) {
 INSTANTIATE_TEST_SUITE_P(Cases, GutterDigits,
                          ::testing::Values(GutterCase{0, 2}, GutterCase{1, 2}, GutterCase{99, 2},
                                            GutterCase{100, 3}, GutterCase{999, 3},
-                                           GutterCase{1000, 4}));
+                                           GutterCase{1000, 4}),
+                         [](const auto& info) { return info.param.name(); });
 
 TEST(GutterDigits, NarrowAgainWhenTheHundredthLineGoes) {
     EditorCore core;

@@ -48,6 +48,8 @@ struct RunCase {
     Lines lines;
     std::function<void(EditorCore&)> commands;
     Lines afterOneUndo;
+    // Printed by its name, which CTest then lists instead of the case's bytes.
+    friend void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UndoRuns : public ::testing::TestWithParam<RunCase> {};
@@ -91,7 +93,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, UndoRuns,
                                                        core.tab();
                                                        typeText(core, "b");
                                                    },
-                                                   {"x"}}),
+                                                   {"x"}},
+                                           // The step left on top after an undo or a redo is
+                                           // closed: the next change does not grow it.
+                                           RunCase{"UndoEndsTheRun",
+                                                   {"x"},
+                                                   [](EditorCore& core) {
+                                                       typeText(core, "a");
+                                                       core.moveHome();
+                                                       core.moveRight();
+                                                       typeText(core, "b");
+                                                       core.undo();
+                                                       typeText(core, "c");
+                                                   },
+                                                   {"ax"}},
+                                           RunCase{"RedoEndsTheRun",
+                                                   {"x"},
+                                                   [](EditorCore& core) {
+                                                       typeText(core, "a");
+                                                       core.undo();
+                                                       core.redo();
+                                                       typeText(core, "b");
+                                                   },
+                                                   {"ax"}}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(GroupedUndo, OneCommandIsOneStepAndRestoresCaretAndSelection) {
