@@ -268,7 +268,7 @@ void TSynEdit::execute(BoundCommand command) {
     case EditorCommand::GoToBookmark:
         core_.goToBookmark(command.bookmark);
         break;
-    case EditorCommand::Keep:
+    case EditorCommand::SwallowKey:
         keepView = true;
         break;
     }
