@@ -21,7 +21,7 @@ class CompileTest : public ::testing::Test {
 protected:
     ScratchFolder folder{"program folder"};
     ScratchFolder programs{"fake pmarsw95"};
-    PathOf path{programs.Path().string()};
+    ScopedSearchPath path{programs.Path().string()};
     TRedcodeCompiler compiler{folder.WithSeparator()};
 
     void FakePmarsw95(const std::string& body) { WriteScript(programs.File("pmarsw95"), body); }

@@ -32,7 +32,7 @@ protected:
     ScratchFolder folder{"program folder"};
     ScratchFolder work{"working folder"};
     WorkingFolder here{work.Path()};
-    PathOf path{work.Path().string()};
+    ScopedSearchPath path{work.Path().string()};
     TRedcodeCompiler compiler{folder.WithSeparator()};
 
     void InstallFake() {

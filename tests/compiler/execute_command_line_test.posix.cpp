@@ -19,7 +19,7 @@ class ExecuteCommandLineTest : public ::testing::Test {
 protected:
     ScratchFolder scratch{"run a script"};
     ScratchFolder programs{"fake programs"};
-    PathOf path{programs.Path().string()};
+    ScopedSearchPath path{programs.Path().string()};
 
     std::string Script(const std::string& lines) {
         const std::string script = scratch.File("Compile.bat");

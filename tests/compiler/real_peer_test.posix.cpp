@@ -53,7 +53,7 @@ class RealPeerTest : public ::testing::TestWithParam<std::string> {};
 TEST_P(RealPeerTest, ListingAndErrorsAreExactlyWhatPmarsPrints) {
     ASSERT_FALSE(Pmars().empty()) << "Debian's pmars is not installed";
     ScratchFolder folder{"real peer"};
-    PathOf path{REDCODE_TOOLS_FOLDER};
+    ScopedSearchPath path{REDCODE_TOOLS_FOLDER};
     TRedcodeCompiler compiler(folder.WithSeparator());
     compiler.InputText = GetParam().front() == '/' ? ReadBytes(GetParam()) : GetParam();
 

@@ -14,12 +14,12 @@ int OpenHandleCount();
 
 // Sets the search path to one folder and the system's own for the life of the object;
 // children inherit it, and no pmarsw95 of the machine's is found.
-class PathOf {
+class ScopedSearchPath {
 public:
-    explicit PathOf(const std::string& folder);
-    ~PathOf();
-    PathOf(const PathOf&) = delete;
-    PathOf& operator=(const PathOf&) = delete;
+    explicit ScopedSearchPath(const std::string& folder);
+    ~ScopedSearchPath();
+    ScopedSearchPath(const ScopedSearchPath&) = delete;
+    ScopedSearchPath& operator=(const ScopedSearchPath&) = delete;
 
 private:
     std::string saved_;

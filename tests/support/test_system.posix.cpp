@@ -23,13 +23,13 @@ int OpenHandleCount() {
     return count;
 }
 
-PathOf::PathOf(const std::string& folder) {
+ScopedSearchPath::ScopedSearchPath(const std::string& folder) {
     const char* current = std::getenv("PATH");
     saved_ = current != nullptr ? current : "";
     setenv("PATH", (folder + ":/usr/bin:/bin").c_str(), 1);
 }
 
-PathOf::~PathOf() {
+ScopedSearchPath::~ScopedSearchPath() {
     setenv("PATH", saved_.c_str(), 1);
 }
 

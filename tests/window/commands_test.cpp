@@ -103,7 +103,7 @@ private slots:
 
     void compileReplacesBothResultPanes() {
         ScratchFolder programs("fake pmarsw95");
-        PathOf path(programs.Path().string());
+        ScopedSearchPath path(programs.Path().string());
         WriteScript(programs.File("pmarsw95"), "cat \"$1\" > \"$3\"; printf 'warning\\n' >&2");
         form->SynEditMain->setText("start DAT 0\r\n\r\n");
         form->SynEditAssembly->setText("typed by the user");
@@ -120,7 +120,7 @@ private slots:
     // Compile only reads the main pane: its text, caret, selection and both histories stay.
     void compileLeavesTheMainPaneAsItWas() {
         ScratchFolder programs("fake pmarsw95");
-        PathOf path(programs.Path().string());
+        ScopedSearchPath path(programs.Path().string());
         WriteScript(programs.File("pmarsw95"), "cat \"$1\" > \"$3\"; printf 'warning\\n' >&2");
         auto& main = form->SynEditMain->Core();
         for (const char c : std::string("mov 0, 1"))
@@ -151,7 +151,7 @@ private slots:
 
     void theOutputPaneShowsLinesWhateverTheirBreaksUpToANul() {
         ScratchFolder programs("fake pmarsw95");
-        PathOf path(programs.Path().string());
+        ScopedSearchPath path(programs.Path().string());
         WriteScript(programs.File("pmarsw95"), "printf 'one\\ntwo\\n\\0three' > \"$3\"");
         Click(form->ButtonCompile);
         QCOMPARE(ReadBytes(form->RedcodeCompiler->InputFileName), std::string());
@@ -172,7 +172,7 @@ private slots:
             source = QString::fromStdString(folder->File("broken.red"));
             WriteBytes(source.toStdString(), ";redcode-94\nstart  mvo 0, 1\n       jmp nowhere\n");
         }
-        PathOf path(REDCODE_TOOLS_FOLDER);
+        ScopedSearchPath path(REDCODE_TOOLS_FOLDER);
         openDialog->answers = {source.toStdString()};
         Click(form->ButtonLoad);
         Click(form->ButtonCompile);
