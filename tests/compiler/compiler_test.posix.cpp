@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A program folder with blanks in its path, and a folder of fake pmarsw95 programs on PATH.
-class CompileTest : public ::testing::Test {
+class CompileTest : public testing::Test {
 protected:
     ScratchFolder folder{"program folder"};
     ScratchFolder programs{"fake pmarsw95"};

@@ -15,7 +15,7 @@ namespace {
 constexpr std::uint16_t kHidden = 0;
 
 // A scratch folder with blanks in its name, holding fake programs on PATH.
-class ExecuteCommandLineTest : public ::testing::Test {
+class ExecuteCommandLineTest : public testing::Test {
 protected:
     ScratchFolder scratch{"run a script"};
     ScratchFolder programs{"fake programs"};

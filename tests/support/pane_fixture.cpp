@@ -4,12 +4,12 @@
 namespace testing_support {
 
 void SetLines(TSynEdit& pane, const Lines& lines) {
-    redcode::editor::testing::setLines(pane.Core(), lines);
+    redcode::editor::test_support::setLines(pane.Core(), lines);
     pane.coreChanged();
 }
 
 Lines LinesOf(const TSynEdit& pane) {
-    return redcode::editor::testing::linesOf(pane.Core());
+    return redcode::editor::test_support::linesOf(pane.Core());
 }
 
 QString Caret(const TSynEdit& pane) {
