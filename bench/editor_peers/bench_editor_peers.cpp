@@ -135,9 +135,9 @@ void PlaceCaret(Subject& subject, int line, bool atLineEnd) {
     switch (subject.control) {
     case Control::Ours: {
         auto* pane = static_cast<TSynEdit*>(subject.editor.get());
-        const int column = atLineEnd ? pane->Core().lineLength(line) + 1 : 1;
-        pane->Core().setCaret({line, column});
-        pane->Core().scrollCaretIntoView(pane->visibleLines(), pane->visibleColumns());
+        const int column = atLineEnd ? pane->core().lineLength(line) + 1 : 1;
+        pane->core().setCaret({line, column});
+        pane->core().scrollCaretIntoView(pane->visibleLines(), pane->visibleColumns());
         pane->coreChanged();
         break;
     }

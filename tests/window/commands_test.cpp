@@ -107,13 +107,13 @@ private slots:
         WriteScript(programs.File("pmarsw95"), "cat \"$1\" > \"$3\"; printf 'warning\\n' >&2");
         form->SynEditMain->setText("start DAT 0\r\n\r\n");
         form->SynEditAssembly->setText("typed by the user");
-        form->SynEditAssembly->Core().typeChar('x');
+        form->SynEditAssembly->core().typeChar('x');
 
         Click(form->ButtonCompile);
         QCOMPARE(ReadBytes(form->RedcodeCompiler->InputFileName), std::string("start DAT 0\r\n"));
         QCOMPARE(form->SynEditAssembly->text(), std::string("start DAT 0"));
         QCOMPARE(form->SynEditMessage->text(), std::string("warning"));
-        QVERIFY(!form->SynEditAssembly->Core().canUndo());
+        QVERIFY(!form->SynEditAssembly->core().canUndo());
         QVERIFY(boxes.Shown.empty());
     }
 
@@ -122,7 +122,7 @@ private slots:
         ScratchFolder programs("fake pmarsw95");
         ScopedSearchPath path(programs.Path().string());
         WriteScript(programs.File("pmarsw95"), "cat \"$1\" > \"$3\"; printf 'warning\\n' >&2");
-        auto& main = form->SynEditMain->Core();
+        auto& main = form->SynEditMain->core();
         for (const char c : std::string("mov 0, 1"))
             main.typeChar(c);
         main.newLine();
@@ -155,9 +155,9 @@ private slots:
         WriteScript(programs.File("pmarsw95"), "printf 'one\\ntwo\\n\\0three' > \"$3\"");
         Click(form->ButtonCompile);
         QCOMPARE(ReadBytes(form->RedcodeCompiler->InputFileName), std::string());
-        QCOMPARE(form->SynEditAssembly->Core().lineCount(), 2);
+        QCOMPARE(form->SynEditAssembly->core().lineCount(), 2);
         QCOMPARE(form->SynEditAssembly->text(), std::string("one\r\ntwo"));
-        QCOMPARE(form->SynEditMessage->Core().lineCount(), 0);
+        QCOMPARE(form->SynEditMessage->core().lineCount(), 0);
     }
 
     // Loaded through the Load command and compiled with Debian's pmars behind the adapter.
@@ -253,7 +253,7 @@ private slots:
 
         // A key's own step shows at its release: the press refreshes before the caret moves.
         form->SynEditMain->setFocus();
-        form->SynEditMain->Core().setCaret({2, 1});
+        form->SynEditMain->core().setCaret({2, 1});
         QTest::keyPress(form->SynEditMain, Qt::Key_Right);
         QCOMPARE(Panel(1), QStringLiteral("X: 1"));
         QTest::keyRelease(form->SynEditMain, Qt::Key_Right);
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(Panel(2), QStringLiteral("Offset: 1"));
 
         form->SynEditMain->loadBytes("abc\nde\n\n\tx");
-        form->SynEditMain->Core().setCaret({4, 2});
+        form->SynEditMain->core().setCaret({4, 2});
         form->UpdateStatusBar();
         QCOMPARE(Panel(0), QStringLiteral("Y: 4"));
         QCOMPARE(Panel(1), QStringLiteral("X: 2"));
@@ -291,7 +291,7 @@ private slots:
 
         openDialog->answers = {source};
         Click(form->ButtonLoad);
-        QCOMPARE(form->SynEditMain->Core().lineCount(), 3);
+        QCOMPARE(form->SynEditMain->core().lineCount(), 3);
 
         saveDialog->answers = {copy};
         Click(form->ButtonSave);
@@ -326,8 +326,8 @@ private slots:
         WriteBytes(source, file.toStdString());
         openDialog->answers = {source};
         Click(form->ButtonLoad);
-        QCOMPARE(form->SynEditMain->Core().lineCount(), lines);
-        QVERIFY(!form->SynEditMain->Core().canUndo());
+        QCOMPARE(form->SynEditMain->core().lineCount(), lines);
+        QVERIFY(!form->SynEditMain->core().canUndo());
 
         saveDialog->answers = {folder->File("saved.red")};
         Click(form->ButtonSave);
@@ -345,9 +345,9 @@ private slots:
         WriteBytes(source, "a\nb");
         openDialog->answers = {source};
         Click(form->ButtonLoad);
-        form->SynEditMain->Core().moveToTextEnd();
-        form->SynEditMain->Core().newLine();
-        form->SynEditMain->Core().typeChar('c');
+        form->SynEditMain->core().moveToTextEnd();
+        form->SynEditMain->core().newLine();
+        form->SynEditMain->core().typeChar('c');
         saveDialog->answers = {folder->File("after lf.red")};
         Click(form->ButtonSave);
         QCOMPARE(ReadBytes(folder->File("after lf.red")), std::string("a\nb\nc"));

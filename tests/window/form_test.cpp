@@ -75,7 +75,7 @@ void FormTest::WindowSettings() {
     QCOMPARE(form.Panel1->Caption(), QStringLiteral(" "));
     QCOMPARE(form.Panel2->Caption(), QStringLiteral(" "));
     for (const TSynEdit* pane : {form.SynEditMain, form.SynEditAssembly, form.SynEditMessage})
-        QCOMPARE(pane->Core().lineCount(), 0);
+        QCOMPARE(pane->core().lineCount(), 0);
 }
 
 // Before the first show, as the caret readout rewrites the first three panels from then on;
