@@ -31,7 +31,7 @@ class CompileTest : public testing::Test {
 protected:
     ScratchFolder folder{"program folder"};
     ScratchFolder work{"working folder"};
-    WorkingFolder here{work.Path()};
+    ScopedWorkingFolder here{work.Path()};
     ScopedSearchPath path{work.Path().string()};
     TRedcodeCompiler compiler{folder.WithSeparator()};
 

@@ -85,7 +85,7 @@ TEST_F(ExecuteCommandLineTest, NothingTheChildrenWriteReachesOurOutput) {
 TEST_F(ExecuteCommandLineTest, SearchesTheWorkingFolderBeforePath) {
     Program("which", "echo path > \"$1\"");
     WriteScript(scratch.File("which"), "echo working > \"$1\"");
-    WorkingFolder here(scratch.Path());
+    ScopedWorkingFolder here(scratch.Path());
     const std::string marker = scratch.File("marker");
     EXPECT_TRUE(ExecuteCommandLine(Script("which \"" + marker + "\"\r\n"), kHidden));
     EXPECT_EQ(ReadBytes(marker), "working\n");

@@ -68,7 +68,7 @@ TEST(ReplaceWholeFileOnPosix, AFullDiskKeepsTheOldContentAndLeavesNoTemporaryFil
     const std::string path = scratch.File("warrior.red");
     WriteBytes(path, "old content");
     {
-        FileSizeLimit full(1000);
+        ScopedFileSizeLimit full(1000);
         EXPECT_THROW(ReplaceWholeFile(path, std::string(100000, 'x')), EWriteError);
     }
     EXPECT_EQ(ReadBytes(path), "old content");

@@ -33,12 +33,12 @@ bool HasUnwaitedChild();
 void WriteScript(const std::string& path, const std::string& body);
 // Makes every write beyond `bytes` into a file fail as on a full disk, for the life of the
 // object.
-class FileSizeLimit {
+class ScopedFileSizeLimit {
 public:
-    explicit FileSizeLimit(unsigned long bytes);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    explicit ScopedFileSizeLimit(unsigned long bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
 
 private:
     unsigned long long saved_ = 0;

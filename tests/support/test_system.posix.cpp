@@ -43,7 +43,7 @@ void WriteScript(const std::string& path, const std::string& body) {
     fs::permissions(path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
 }
 
-FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+ScopedFileSizeLimit::ScopedFileSizeLimit(unsigned long bytes) {
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
     saved_ = limit.rlim_cur;
@@ -53,7 +53,7 @@ FileSizeLimit::FileSizeLimit(unsigned long bytes) {
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-FileSizeLimit::~FileSizeLimit() {
+ScopedFileSizeLimit::~ScopedFileSizeLimit() {
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = saved_;

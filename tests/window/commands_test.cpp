@@ -192,7 +192,7 @@ private slots:
         form->SynEditAssembly->setText("old listing");
         form->SynEditMessage->setText("old errors");
         {
-            FileSizeLimit full(100); // the source is written short
+            ScopedFileSizeLimit full(100); // the source is written short
             Click(form->ButtonCompile);
         }
         QCOMPARE(boxes.Shown.size(), std::size_t(1));
@@ -359,7 +359,7 @@ private slots:
         form->SynEditMain->setText(std::string(100000, 'x'));
         saveDialog->answers = {target};
         {
-            FileSizeLimit full(1000);
+            ScopedFileSizeLimit full(1000);
             MessageBoxAnswerer replaceIt(QMessageBox::Yes);
             Click(form->ButtonSave);
         }
