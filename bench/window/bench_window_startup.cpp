@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int Samples = 41;
+constexpr int kSamples = 41;
 enum class Kind { Bare, Text, Form };
 const char* const Arguments[] = {"--bare-window", "--text-window", "--main-window"};
 
@@ -122,7 +122,7 @@ int main(int argc, char* argv[]) {
     for (const char* argument : Arguments)
         Measure(self, argument); // the first starts fill the caches for all
     std::vector<double> whole[3], cpu[3];
-    for (int i = 0; i < Samples; ++i) {
+    for (int i = 0; i < kSamples; ++i) {
         // Rotating which goes first keeps a drift of the machine out of the ratios.
         for (int k = 0; k < 3; ++k) {
             const int kind = (i + k) % 3;
