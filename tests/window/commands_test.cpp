@@ -92,7 +92,7 @@ private slots:
         saveDialog = save.get();
         form->OpenTextFileDialog1 = std::move(open);
         form->SaveTextFileDialog1 = std::move(save);
-        boxes.Shown.clear();
+        boxes.shown.clear();
         presenting = std::make_unique<ScopedMessageBoxPresenter>(boxes);
     }
     void cleanup() {
@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(form->SynEditAssembly->text(), std::string("start DAT 0"));
         QCOMPARE(form->SynEditMessage->text(), std::string("warning"));
         QVERIFY(!form->SynEditAssembly->core().canUndo());
-        QVERIFY(boxes.Shown.empty());
+        QVERIFY(boxes.shown.empty());
     }
 
     // Compile only reads the main pane: its text, caret, selection and both histories stay.
@@ -195,11 +195,11 @@ private slots:
             ScopedFileSizeLimit full(100); // the source is written short
             Click(form->ButtonCompile);
         }
-        QCOMPARE(boxes.Shown.size(), std::size_t(1));
-        QCOMPARE(boxes.Shown[0].Caption,
+        QCOMPARE(boxes.shown.size(), std::size_t(1));
+        QCOMPARE(boxes.shown[0].caption,
                  QStringLiteral("Tarnwick's Redcode Editor & External Compiler (PMARSW95.EXE)"));
-        QCOMPARE(boxes.Shown[0].Icon, QMessageBox::NoIcon);
-        QCOMPARE(boxes.Shown[0].Text,
+        QCOMPARE(boxes.shown[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(boxes.shown[0].text,
                  QStringLiteral("Some kind of problem occured, you'll have to figure it out for "
                                 "now...\r\nMaybe PMARSW95.EXE missing ?\r\nMaybe files in use "
                                 "?\r\nGood luck with figuring it out ! ;) :)...\r\n"));
@@ -213,8 +213,8 @@ private slots:
         form->RedcodeCompiler = std::make_unique<TRedcodeCompiler>(quoted.string() + "/");
         form->SynEditAssembly->setText("old listing");
         Click(form->ButtonCompile);
-        QCOMPARE(boxes.Shown.size(), std::size_t(1));
-        QVERIFY(boxes.Shown[0].Text.startsWith(QStringLiteral("Some kind of problem occured")));
+        QCOMPARE(boxes.shown.size(), std::size_t(1));
+        QVERIFY(boxes.shown[0].text.startsWith(QStringLiteral("Some kind of problem occured")));
         QCOMPARE(form->SynEditAssembly->text(), std::string("old listing"));
         QVERIFY(std::filesystem::is_empty(quoted));
     }
@@ -228,13 +228,13 @@ private slots:
         form->SynEditMessage->setText("old errors");
 
         Click(form->ButtonCompile);
-        QCOMPARE(boxes.Shown.size(), std::size_t(1));
-        QCOMPARE(boxes.Shown[0].Icon, QMessageBox::Critical);
-        QVERIFY2(boxes.Shown[0].Text.startsWith(
+        QCOMPARE(boxes.shown.size(), std::size_t(1));
+        QCOMPARE(boxes.shown[0].icon, QMessageBox::Critical);
+        QVERIFY2(boxes.shown[0].text.startsWith(
                      QStringLiteral("Cannot create file \"%1InputText.red\". ")
                          .arg(QString::fromStdString(locked))),
-                 qPrintable(boxes.Shown[0].Text));
-        QVERIFY(boxes.Shown[0].Text.endsWith(QLatin1Char('.')));
+                 qPrintable(boxes.shown[0].text));
+        QVERIFY(boxes.shown[0].text.endsWith(QLatin1Char('.')));
         QCOMPARE(form->SynEditAssembly->text(), std::string("old listing"));
         QCOMPARE(form->SynEditMessage->text(), std::string("old errors"));
     }
@@ -295,7 +295,7 @@ private slots:
 
         saveDialog->answers = {copy};
         Click(form->ButtonSave);
-        QVERIFY(boxes.Shown.empty());
+        QVERIFY(boxes.shown.empty());
         QCOMPARE(ReadBytes(copy), std::string("a\nb\tc \0d\n", 10));
         QCOMPARE(form->OpenTextFileDialog1->FileName, QString::fromStdString(copy));
     }
@@ -363,8 +363,8 @@ private slots:
             MessageBoxAnswerer replaceIt(QMessageBox::Yes);
             Click(form->ButtonSave);
         }
-        QCOMPARE(boxes.Shown.size(), std::size_t(1));
-        QCOMPARE(boxes.Shown[0].Text, QStringLiteral("Stream write error."));
+        QCOMPARE(boxes.shown.size(), std::size_t(1));
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("Stream write error."));
         QCOMPARE(ReadBytes(target), std::string("old content"));
         QVERIFY(form->OpenTextFileDialog1->FileName != QString::fromStdString(target));
     }
@@ -375,13 +375,13 @@ private slots:
         openDialog->answers = {""};
         Click(form->ButtonLoad);
         QCOMPARE(form->OpenTextFileDialog1->FileName, QStringLiteral("/earlier.red"));
-        QVERIFY(boxes.Shown.empty());
+        QVERIFY(boxes.shown.empty());
 
         const std::string missing = folder->File("missing.red");
         openDialog->answers = {missing};
         Click(form->ButtonLoad);
-        QCOMPARE(boxes.Shown.size(), std::size_t(1));
-        QVERIFY(boxes.Shown[0].Text.startsWith(
+        QCOMPARE(boxes.shown.size(), std::size_t(1));
+        QVERIFY(boxes.shown[0].text.startsWith(
             QStringLiteral("Cannot open file \"%1\". ").arg(QString::fromStdString(missing))));
         QCOMPARE(form->SynEditMain->text(), std::string("kept"));
         QCOMPARE(form->OpenTextFileDialog1->FileName, QString::fromStdString(missing));
@@ -396,8 +396,8 @@ private slots:
 
         saveDialog->answers = {locked + "new.red", ""};
         Click(form->ButtonSave);
-        QCOMPARE(boxes.Shown.size(), std::size_t(1));
-        QVERIFY(boxes.Shown[0].Text.startsWith(QStringLiteral("Cannot create file")));
+        QCOMPARE(boxes.shown.size(), std::size_t(1));
+        QVERIFY(boxes.shown[0].text.startsWith(QStringLiteral("Cannot create file")));
 
         Click(form->ButtonSave);
         QCOMPARE(form->OpenTextFileDialog1->FileName,
