@@ -31,7 +31,7 @@ enum class Control { Ours, Plain, Scintilla };
 constexpr std::array kAllControls{Control::Ours, Control::Plain, Control::Scintilla};
 constexpr int kPaneWidth = 1040;
 constexpr int kPaneHeight = 846;
-const char* const MemoryArgument = "--memory";
+const char* const kMemoryArgument = "--memory";
 
 const char* NameOf(Control control) {
     switch (control) {
@@ -233,7 +233,7 @@ double MemoryMegabytes(Control control, int lineCount) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(MemoryArgument), QString::number(static_cast<int>(control)),
+                {QString::fromLatin1(kMemoryArgument), QString::number(static_cast<int>(control)),
                  QString::number(lineCount)});
     if (!child.waitForFinished(120'000) || child.exitCode() != 0) {
         std::fprintf(stderr, "measuring the memory of %s failed\n", NameOf(control));
@@ -305,7 +305,7 @@ void RunSize(QWidget& window, int lineCount) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 4 && std::strcmp(argv[1], MemoryArgument) == 0)
+    if (argc == 4 && std::strcmp(argv[1], kMemoryArgument) == 0)
         return MeasureMemory(static_cast<Control>(std::atoi(argv[2])), std::atoi(argv[3]), argc,
                              argv);
 
