@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <string>
 
-using redcode::editor::testing::brokenInvariant;
-using redcode::editor::testing::CommandBytes;
-using redcode::editor::testing::CommandDriver;
-using redcode::editor::testing::CommandsPerRun;
+using redcode::editor::test_support::brokenInvariant;
+using redcode::editor::test_support::CommandBytes;
+using redcode::editor::test_support::CommandDriver;
+using redcode::editor::test_support::CommandsPerRun;
 
 namespace {
 

@@ -100,7 +100,7 @@ TFormMain::~TFormMain() {
     FormDestroy(this);
     // The controls outlive this body; nothing they do while they go may reach the handlers.
     for (TSynEdit* pane : {SynEditMessage, SynEditAssembly, SynEditMain})
-        pane->CommandGuard = nullptr;
+        pane->commandGuard = nullptr;
     SynEditMain->OnKeyDown = nullptr;
     SynEditMain->OnKeyPress = nullptr;
     SynEditMain->OnKeyUp = nullptr;
@@ -160,7 +160,7 @@ void TFormMain::BindHandlers() {
 
     // Editing commands of every pane (a clipboard that cannot be opened) end in the same box.
     for (TSynEdit* pane : {SynEditMessage, SynEditAssembly, SynEditMain})
-        pane->CommandGuard = [this](const std::function<void()>& command) { Guarded(command); };
+        pane->commandGuard = [this](const std::function<void()>& command) { Guarded(command); };
 
     SynEditMain->OnMouseCursor = [this](TSynEdit* sender, TSynEdit::Position position,
                                         Qt::CursorShape& cursor) {
@@ -257,7 +257,7 @@ void TFormMain::ButtonSaveClick(QObject*) {
     if (!SaveTextFileDialog1->Execute())
         return;
     platform::ReplaceWholeFile(LocalPath(SaveTextFileDialog1->FileName),
-                               SynEditMain->Core().savedBytes());
+                               SynEditMain->core().savedBytes());
     OpenTextFileDialog1->FileName = SaveTextFileDialog1->FileName;
 }
 
@@ -296,7 +296,7 @@ void TFormMain::SynEditMainPaint(TSynEdit*, QPainter&) {
 }
 
 void TFormMain::UpdateStatusBar() {
-    const auto& core = SynEditMain->Core();
+    const auto& core = SynEditMain->core();
     SetPanel(*StatusBar1, 0, "Y: ", core.caret().line);
     SetPanel(*StatusBar1, 1, "X: ", core.caret().ch);
     SetPanel(*StatusBar1, 2, "Offset: ", core.offset());

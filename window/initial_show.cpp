@@ -4,15 +4,15 @@
 #include <QWidget>
 
 namespace {
-constexpr int SwShowMaximized = 3;
-constexpr int SwShowMinNoActive = 7;
+constexpr int kSwShowMaximized = 3;
+constexpr int kSwShowMinNoActive = 7;
 } // namespace
 
 InitialShow InitialShowFor(int showCommand) {
     switch (showCommand) {
-    case SwShowMaximized:
+    case kSwShowMaximized:
         return InitialShow::Maximized;
-    case SwShowMinNoActive:
+    case kSwShowMinNoActive:
         return InitialShow::MinimizedNotActivated;
     default:
         return InitialShow::Normal;

@@ -28,10 +28,10 @@
 namespace {
 
 enum class Control { Ours, Plain, Scintilla };
-constexpr std::array AllControls{Control::Ours, Control::Plain, Control::Scintilla};
-constexpr int PaneWidth = 1040;
-constexpr int PaneHeight = 846;
-const char* const MemoryArgument = "--memory";
+constexpr std::array kAllControls{Control::Ours, Control::Plain, Control::Scintilla};
+constexpr int kPaneWidth = 1040;
+constexpr int kPaneHeight = 846;
+const char* const kMemoryArgument = "--memory";
 
 const char* NameOf(Control control) {
     switch (control) {
@@ -107,7 +107,7 @@ Subject Create(Control control, QWidget* parent, int slot) {
     }
     editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    editor->setGeometry(slot * (PaneWidth + 10), 0, PaneWidth, PaneHeight);
+    editor->setGeometry(slot * (kPaneWidth + 10), 0, kPaneWidth, kPaneHeight);
     editor->show();
     auto counter = std::make_unique<PaintCounter>(editor->viewport());
     return {control, std::move(editor), std::move(counter)};
@@ -135,9 +135,9 @@ void PlaceCaret(Subject& subject, int line, bool atLineEnd) {
     switch (subject.control) {
     case Control::Ours: {
         auto* pane = static_cast<TSynEdit*>(subject.editor.get());
-        const int column = atLineEnd ? pane->Core().lineLength(line) + 1 : 1;
-        pane->Core().setCaret({line, column});
-        pane->Core().scrollCaretIntoView(pane->visibleLines(), pane->visibleColumns());
+        const int column = atLineEnd ? pane->core().lineLength(line) + 1 : 1;
+        pane->core().setCaret({line, column});
+        pane->core().scrollCaretIntoView(pane->visibleLines(), pane->visibleColumns());
         pane->coreChanged();
         break;
     }
@@ -191,13 +191,13 @@ std::string Lines(int lineCount) {
 // Samples the three controls in turn and prints the row; the first control is ours.
 void CompareSpeed(const std::string& measure, int samples, double targetFactor,
                   const std::string& target, const std::function<double(Control)>& sample) {
-    std::array<std::vector<double>, AllControls.size()> ms;
+    std::array<std::vector<double>, kAllControls.size()> ms;
     for (int i = 0; i < samples; ++i)
-        for (std::size_t c = 0; c < AllControls.size(); ++c)
-            ms[c].push_back(sample(AllControls[c]));
+        for (std::size_t c = 0; c < kAllControls.size(); ++c)
+            ms[c].push_back(sample(kAllControls[c]));
     std::vector<bench::Figure> peers;
-    for (std::size_t c = 1; c < AllControls.size(); ++c)
-        peers.push_back({NameOf(AllControls[c]), bench::Median(ms[c])});
+    for (std::size_t c = 1; c < kAllControls.size(); ++c)
+        peers.push_back({NameOf(kAllControls[c]), bench::Median(ms[c])});
     bench::PrintRatioRow(measure, {NameOf(Control::Ours), bench::Median(ms[0])}, peers,
                          bench::Unit::Milliseconds, targetFactor, target);
 }
@@ -213,7 +213,7 @@ std::size_t HeapInUse() {
 int MeasureMemory(Control control, int lineCount, int argc, char** argv) {
     QApplication application(argc, argv);
     QWidget window;
-    window.resize(PaneWidth, PaneHeight);
+    window.resize(kPaneWidth, kPaneHeight);
     Subject subject = Create(control, &window, 0);
     window.show();
     Settle();
@@ -233,7 +233,7 @@ double MemoryMegabytes(Control control, int lineCount) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(MemoryArgument), QString::number(static_cast<int>(control)),
+                {QString::fromLatin1(kMemoryArgument), QString::number(static_cast<int>(control)),
                  QString::number(lineCount)});
     if (!child.waitForFinished(120'000) || child.exitCode() != 0) {
         std::fprintf(stderr, "measuring the memory of %s failed\n", NameOf(control));
@@ -258,9 +258,9 @@ void RunSize(QWidget& window, int lineCount) {
                      return ms;
                  });
 
-    std::array<Subject, AllControls.size()> subjects;
-    for (std::size_t c = 0; c < AllControls.size(); ++c) {
-        subjects[c] = Create(AllControls[c], &window, static_cast<int>(c));
+    std::array<Subject, kAllControls.size()> subjects;
+    for (std::size_t c = 0; c < kAllControls.size(); ++c) {
+        subjects[c] = Create(kAllControls[c], &window, static_cast<int>(c));
         Load(subjects[c], text);
     }
     Settle();
@@ -293,8 +293,8 @@ void RunSize(QWidget& window, int lineCount) {
                  keyAndTakeBack(Qt::Key_PageDown, QString(), Qt::Key_PageUp));
 
     std::vector<bench::Figure> peers;
-    for (std::size_t c = 1; c < AllControls.size(); ++c)
-        peers.push_back({NameOf(AllControls[c]), MemoryMegabytes(AllControls[c], lineCount)});
+    for (std::size_t c = 1; c < kAllControls.size(); ++c)
+        peers.push_back({NameOf(kAllControls[c]), MemoryMegabytes(kAllControls[c], lineCount)});
     bench::PrintRatioRow("memory the loaded text adds, " + size,
                          {NameOf(Control::Ours), MemoryMegabytes(Control::Ours, lineCount)}, peers,
                          bench::Unit::Megabytes, 1.0, "≤ the leaner peer");
@@ -305,7 +305,7 @@ void RunSize(QWidget& window, int lineCount) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 4 && std::strcmp(argv[1], MemoryArgument) == 0)
+    if (argc == 4 && std::strcmp(argv[1], kMemoryArgument) == 0)
         return MeasureMemory(static_cast<Control>(std::atoi(argv[2])), std::atoi(argv[3]), argc,
                              argv);
 
@@ -313,7 +313,7 @@ int main(int argc, char** argv) {
     // No caret blinking, so that only the measured change paints.
     QApplication::setCursorFlashTime(0);
     QWidget window;
-    window.resize(3 * (PaneWidth + 10), PaneHeight);
+    window.resize(3 * (kPaneWidth + 10), kPaneHeight);
     window.show();
     Settle();
     for (int lineCount : {40, 100'000, 1'000'000})

@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr int Samples = 41;
+constexpr int kSamples = 41;
 enum class Kind { Bare, Text, Form };
-const char* const Arguments[] = {"--bare-window", "--text-window", "--main-window"};
+const char* const kArguments[] = {"--bare-window", "--text-window", "--main-window"};
 
 // Reports the processor time used at the end of the window's first repaint, then ends the
 // process at once: only the start is measured.
@@ -112,21 +112,21 @@ Sample Measure(const QString& program, const char* argument) {
 
 int main(int argc, char* argv[]) {
     for (Kind kind : {Kind::Bare, Kind::Text, Kind::Form})
-        if (argc > 1 && std::strcmp(argv[1], Arguments[static_cast<int>(kind)]) == 0)
+        if (argc > 1 && std::strcmp(argv[1], kArguments[static_cast<int>(kind)]) == 0)
             return RunWindow(kind, argc, argv);
 
     // The absolute limit on start-up, 150 ms unless given; 0 judges by the ratio alone.
     const double timeLimitMs = argc > 1 ? std::atof(argv[1]) : 150;
     QCoreApplication application(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    for (const char* argument : Arguments)
+    for (const char* argument : kArguments)
         Measure(self, argument); // the first starts fill the caches for all
     std::vector<double> whole[3], cpu[3];
-    for (int i = 0; i < Samples; ++i) {
+    for (int i = 0; i < kSamples; ++i) {
         // Rotating which goes first keeps a drift of the machine out of the ratios.
         for (int k = 0; k < 3; ++k) {
             const int kind = (i + k) % 3;
-            const Sample s = Measure(self, Arguments[kind]);
+            const Sample s = Measure(self, kArguments[kind]);
             whole[kind].push_back(s.wholeMs);
             cpu[kind].push_back(s.cpuMs);
         }

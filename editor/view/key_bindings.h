@@ -34,7 +34,7 @@ enum class EditorCommand {
     DeleteForward,
     SetBookmark,
     GoToBookmark,
-    Keep, // a key the pane keeps for itself without doing anything (Ctrl+Tab)
+    SwallowKey, // the pane takes the key and does nothing with it (Ctrl+Tab)
 };
 
 struct BoundCommand {

@@ -15,7 +15,7 @@
 using redcode::editor::BoundCommand;
 using redcode::editor::EditorCommand;
 
-std::function<QClipboard*()> TSynEdit::ClipboardProvider = [] {
+std::function<QClipboard*()> TSynEdit::clipboardProvider = [] {
     return QGuiApplication::clipboard();
 };
 
@@ -159,8 +159,8 @@ void TSynEdit::showCaretLineChange(const ViewState& before) {
 }
 
 void TSynEdit::guarded(const std::function<void()>& command) {
-    if (CommandGuard) {
-        CommandGuard(command);
+    if (commandGuard) {
+        commandGuard(command);
         return;
     }
     try {
@@ -268,7 +268,7 @@ void TSynEdit::execute(BoundCommand command) {
     case EditorCommand::GoToBookmark:
         core_.goToBookmark(command.bookmark);
         break;
-    case EditorCommand::Keep:
+    case EditorCommand::SwallowKey:
         keepView = true;
         break;
     }
@@ -293,7 +293,7 @@ void TSynEdit::typeCharacter(QChar character) {
 
 namespace {
 QClipboard& openClipboard() {
-    QClipboard* clipboard = TSynEdit::ClipboardProvider ? TSynEdit::ClipboardProvider() : nullptr;
+    QClipboard* clipboard = TSynEdit::clipboardProvider ? TSynEdit::clipboardProvider() : nullptr;
     if (clipboard == nullptr)
         throw std::runtime_error("Cannot open clipboard");
     return *clipboard;

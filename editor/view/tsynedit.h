@@ -23,6 +23,8 @@ class QLabel;
 class QMimeData;
 class QPainter;
 
+// Events and settings carry the names the form sets (OnKeyDown, TabWidth); every other member
+// is camelCase, as in the core and in Qt.
 class TSynEdit : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -60,14 +62,14 @@ public:
 
     // Runs a command started by input; the window puts its error guard here. Without one, an
     // error is caught and logged so that it never unwinds through Qt.
-    std::function<void(const std::function<void()>& command)> CommandGuard;
+    std::function<void(const std::function<void()>& command)> commandGuard;
 
     // The clipboard the pane uses; null means it cannot be opened.
-    static std::function<QClipboard*()> ClipboardProvider;
+    static std::function<QClipboard*()> clipboardProvider;
 
     // --- The text ---
-    redcode::editor::EditorCore& Core() { return core_; }
-    const redcode::editor::EditorCore& Core() const { return core_; }
+    redcode::editor::EditorCore& core() { return core_; }
+    const redcode::editor::EditorCore& core() const { return core_; }
     // The lines joined by CR LF.
     std::string text() const { return core_.wholeText(); }
     // Replaces the whole text (a result text); not undoable.

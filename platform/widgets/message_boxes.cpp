@@ -11,7 +11,7 @@ MessageBoxPresenter*& InstalledPresenter() {
 } // namespace
 
 void QMessageBoxPresenter::Present(QWidget* parent, const MessageBoxContent& box) {
-    QMessageBox messageBox(box.Icon, box.Caption, box.Text, QMessageBox::Ok, parent);
+    QMessageBox messageBox(box.icon, box.caption, box.text, QMessageBox::Ok, parent);
     // Messages carry file names, which may contain "<" or "&"; they are shown as they are.
     messageBox.setTextFormat(Qt::PlainText);
     messageBox.exec();

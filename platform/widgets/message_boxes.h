@@ -8,9 +8,9 @@ class QWidget;
 
 // One modal box with a single "OK" button.
 struct MessageBoxContent {
-    QString Caption;
-    QString Text;
-    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
 // Shows a box and returns when it has been closed.

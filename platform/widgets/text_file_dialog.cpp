@@ -21,7 +21,7 @@ namespace {
 // pattern without an extension stops that, so the name stays as the user typed it.
 QString QtNameFilter(const FileTypeEntry& entry) {
     QStringList patterns{"/"};
-    for (const QString& part : entry.Pattern.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString& part : entry.pattern.split(u';', Qt::SkipEmptyParts)) {
         const QString pattern = part.trimmed();
         if (!pattern.isEmpty()) {
             patterns.append(pattern == "*.*" ? "*" : pattern);
@@ -30,7 +30,7 @@ QString QtNameFilter(const FileTypeEntry& entry) {
     if (patterns.size() == 1) {
         patterns.append("*");
     }
-    return entry.Label + " (" + patterns.join(u' ') + ")";
+    return entry.label + " (" + patterns.join(u' ') + ")";
 }
 
 // The monitor the dialog opens on: that of the active window, else the parent's, else the
@@ -183,7 +183,7 @@ bool TTextFileDialog::Execute() {
             // Qt names the selected entry by the text it shows, which is the label.
             const QString selected = dialog.selectedNameFilter();
             for (qsizetype i = 0; i < entries.size() && confirmedType < 0; ++i) {
-                if (entries[i].Label == selected || nameFilters[i] == selected) {
+                if (entries[i].label == selected || nameFilters[i] == selected) {
                     confirmedType = i;
                 }
             }

@@ -32,8 +32,8 @@ inline const QStringList kTextFileEncodings = {"ANSI",  "ASCII", "Unicode", "Big
 // One file-type entry: the label shown in the list and the patterns of the files shown,
 // separated by ";".
 struct FileTypeEntry {
-    QString Label;
-    QString Pattern;
+    QString label;
+    QString pattern;
 };
 
 // The entries of a filter text; a label left without a pattern at the end is no entry.

@@ -17,11 +17,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // A program folder with blanks in its path, and a folder of fake pmarsw95 programs on PATH.
-class CompileTest : public ::testing::Test {
+class CompileTest : public testing::Test {
 protected:
     ScratchFolder folder{"program folder"};
     ScratchFolder programs{"fake pmarsw95"};
-    PathOf path{programs.Path().string()};
+    ScopedSearchPath path{programs.Path().string()};
     TRedcodeCompiler compiler{folder.WithSeparator()};
 
     void FakePmarsw95(const std::string& body) { WriteScript(programs.File("pmarsw95"), body); }

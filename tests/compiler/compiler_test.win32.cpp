@@ -27,12 +27,12 @@ void SetVariable(const char* name, const char* value) {
 
 // A program folder with a blank in its path; pmarsw95 is looked for in the working folder and
 // the system folder only.
-class CompileTest : public ::testing::Test {
+class CompileTest : public testing::Test {
 protected:
     ScratchFolder folder{"program folder"};
     ScratchFolder work{"working folder"};
-    WorkingFolder here{work.Path()};
-    PathOf path{work.Path().string()};
+    ScopedWorkingFolder here{work.Path()};
+    ScopedSearchPath path{work.Path().string()};
     TRedcodeCompiler compiler{folder.WithSeparator()};
 
     void InstallFake() {

@@ -15,11 +15,11 @@ namespace {
 constexpr std::uint16_t kHidden = 0;
 
 // A scratch folder with blanks in its name, holding fake programs on PATH.
-class ExecuteCommandLineTest : public ::testing::Test {
+class ExecuteCommandLineTest : public testing::Test {
 protected:
     ScratchFolder scratch{"run a script"};
     ScratchFolder programs{"fake programs"};
-    PathOf path{programs.Path().string()};
+    ScopedSearchPath path{programs.Path().string()};
 
     std::string Script(const std::string& lines) {
         const std::string script = scratch.File("Compile.bat");
@@ -85,7 +85,7 @@ TEST_F(ExecuteCommandLineTest, NothingTheChildrenWriteReachesOurOutput) {
 TEST_F(ExecuteCommandLineTest, SearchesTheWorkingFolderBeforePath) {
     Program("which", "echo path > \"$1\"");
     WriteScript(scratch.File("which"), "echo working > \"$1\"");
-    WorkingFolder here(scratch.Path());
+    ScopedWorkingFolder here(scratch.Path());
     const std::string marker = scratch.File("marker");
     EXPECT_TRUE(ExecuteCommandLine(Script("which \"" + marker + "\"\r\n"), kHidden));
     EXPECT_EQ(ReadBytes(marker), "working\n");

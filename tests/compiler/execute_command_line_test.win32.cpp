@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::uint16_t kHidden = 0;
 
-class ExecuteCommandLineTest : public ::testing::Test {
+class ExecuteCommandLineTest : public testing::Test {
 protected:
     ScratchFolder scratch{"run a script"};
 

@@ -46,14 +46,14 @@ Expected RunPmars(const ScratchFolder& scratch, const std::string& source) {
     return {ReadBytes(out), ReadBytes(err)};
 }
 
-class RealPeerTest : public ::testing::TestWithParam<std::string> {};
+class RealPeerTest : public testing::TestWithParam<std::string> {};
 
 } // namespace
 
 TEST_P(RealPeerTest, ListingAndErrorsAreExactlyWhatPmarsPrints) {
     ASSERT_FALSE(Pmars().empty()) << "Debian's pmars is not installed";
     ScratchFolder folder{"real peer"};
-    PathOf path{REDCODE_TOOLS_FOLDER};
+    ScopedSearchPath path{REDCODE_TOOLS_FOLDER};
     TRedcodeCompiler compiler(folder.WithSeparator());
     compiler.InputText = GetParam().front() == '/' ? ReadBytes(GetParam()) : GetParam();
 
@@ -76,8 +76,8 @@ std::vector<std::string> Sources() {
     return sources;
 }
 
-INSTANTIATE_TEST_SUITE_P(Warriors, RealPeerTest, ::testing::ValuesIn(Sources()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
+INSTANTIATE_TEST_SUITE_P(Warriors, RealPeerTest, testing::ValuesIn(Sources()),
+                         [](const testing::TestParamInfo<std::string>& info) {
                              const fs::path path(info.param);
                              return info.param.front() == '/' ? path.stem().string()
                                                               : std::string("broken_source");

@@ -18,7 +18,7 @@ struct ColumnCase {
     friend void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ScreenColumns : public ::testing::TestWithParam<ColumnCase> {};
+class ScreenColumns : public testing::TestWithParam<ColumnCase> {};
 
 TEST_P(ScreenColumns, TabsReachTheNextStopAndVirtualSpaceCountsOne) {
     const ColumnCase& c = GetParam();
@@ -27,13 +27,13 @@ TEST_P(ScreenColumns, TabsReachTheNextStopAndVirtualSpaceCountsOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenColumns,
-                         ::testing::Values(ColumnCase{"EmptyLine", "", 1, 1},
-                                           ColumnCase{"VirtualSpace", "", 6, 6},
-                                           ColumnCase{"AfterATab", "\t", 2, 5},
-                                           ColumnCase{"TabAfterTwoCharacters", "ab\tc", 4, 5},
-                                           ColumnCase{"TabAfterAFullStop", "abcd\tx", 6, 9},
-                                           ColumnCase{"TwoTabs", "\t\tx", 3, 9},
-                                           ColumnCase{"VirtualSpaceAfterATab", "a\t", 5, 7}),
+                         testing::Values(ColumnCase{"EmptyLine", "", 1, 1},
+                                         ColumnCase{"VirtualSpace", "", 6, 6},
+                                         ColumnCase{"AfterATab", "\t", 2, 5},
+                                         ColumnCase{"TabAfterTwoCharacters", "ab\tc", 4, 5},
+                                         ColumnCase{"TabAfterAFullStop", "abcd\tx", 6, 9},
+                                         ColumnCase{"TwoTabs", "\t\tx", 3, 9},
+                                         ColumnCase{"VirtualSpaceAfterATab", "a\t", 5, 7}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(ScreenColumns, AColumnInsideATabGivesTheTab) {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace redcode::editor::testing {
+namespace redcode::editor::test_support {
 
 namespace {
 
@@ -212,4 +212,4 @@ std::string brokenHistory(EditorCore& core, const Lines& baseline) {
     return {};
 }
 
-} // namespace redcode::editor::testing
+} // namespace redcode::editor::test_support

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace redcode::editor::testing {
+namespace redcode::editor::test_support {
 
 // Fewer commands than a history holds steps: within a run this long no history drops its
 // oldest steps, so undoing everything must reach the text it started from.
@@ -82,4 +82,4 @@ std::string brokenInvariant(const EditorCore& core);
 // its redo history. Returns what broke, or nothing.
 std::string brokenHistory(EditorCore& core, const Lines& baseline);
 
-} // namespace redcode::editor::testing
+} // namespace redcode::editor::test_support

@@ -14,7 +14,7 @@ inline void PrintTo(const Position& p, std::ostream* os) {
 }
 } // namespace redcode::editor
 
-namespace redcode::editor::testing {
+namespace redcode::editor::test_support {
 
 using Lines = std::vector<std::string>;
 
@@ -45,4 +45,4 @@ inline void typeText(EditorCore& core, const std::string& text) {
         core.typeChar(c);
 }
 
-} // namespace redcode::editor::testing
+} // namespace redcode::editor::test_support

@@ -6,10 +6,10 @@
 namespace redcode::editor {
 namespace {
 
-using testing::Lines;
-using testing::linesOf;
-using testing::setLines;
-using testing::typeText;
+using test_support::Lines;
+using test_support::linesOf;
+using test_support::setLines;
+using test_support::typeText;
 
 struct TypingCase {
     std::string name;
@@ -21,7 +21,7 @@ struct TypingCase {
     friend void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class TypingACharacter : public ::testing::TestWithParam<TypingCase> {};
+class TypingACharacter : public testing::TestWithParam<TypingCase> {};
 
 TEST_P(TypingACharacter, FillsTheGapBeforeACaretBeyondTheEnd) {
     const TypingCase& c = GetParam();
@@ -35,14 +35,14 @@ TEST_P(TypingACharacter, FillsTheGapBeforeACaretBeyondTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TypingACharacter,
-    ::testing::Values(
-        TypingCase{"InsideText", {"xy"}, {1, 2}, {"xay"}, {1, 3}},
-        TypingCase{"EmptyLineColumnNine", {""}, {1, 9}, {"\t\ta"}, {1, 4}},
-        TypingCase{"TextLineColumnSeven", {"xy"}, {1, 7}, {"xy    a"}, {1, 8}},
-        TypingCase{"BlankLineRemadeAsTabsAndBlanks", {"  \t "}, {1, 11}, {"\t\t   a"}, {1, 7}},
-        TypingCase{"EmptyLineColumnThree", {""}, {1, 3}, {"  a"}, {1, 4}},
-        TypingCase{"NoLinesAtAll", {}, {1, 1}, {"a"}, {1, 2}},
-        TypingCase{"NoLinesCaretBeyond", {}, {1, 6}, {"\t a"}, {1, 4}}),
+    testing::Values(TypingCase{"InsideText", {"xy"}, {1, 2}, {"xay"}, {1, 3}},
+                    TypingCase{"EmptyLineColumnNine", {""}, {1, 9}, {"\t\ta"}, {1, 4}},
+                    TypingCase{"TextLineColumnSeven", {"xy"}, {1, 7}, {"xy    a"}, {1, 8}},
+                    TypingCase{
+                        "BlankLineRemadeAsTabsAndBlanks", {"  \t "}, {1, 11}, {"\t\t   a"}, {1, 7}},
+                    TypingCase{"EmptyLineColumnThree", {""}, {1, 3}, {"  a"}, {1, 4}},
+                    TypingCase{"NoLinesAtAll", {}, {1, 1}, {"a"}, {1, 2}},
+                    TypingCase{"NoLinesCaretBeyond", {}, {1, 6}, {"\t a"}, {1, 4}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(TypingACharacter, OverwriteReplacesTheCharacterUnderTheCaretOnly) {
@@ -109,7 +109,7 @@ struct EnterCase {
     friend void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PressingEnter : public ::testing::TestWithParam<EnterCase> {};
+class PressingEnter : public testing::TestWithParam<EnterCase> {};
 
 TEST_P(PressingEnter, CarriesTheIndentation) {
     const EnterCase& c = GetParam();
@@ -123,7 +123,7 @@ TEST_P(PressingEnter, CarriesTheIndentation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PressingEnter,
-    ::testing::Values(
+    testing::Values(
         EnterCase{"SixBlanksRemadeAsTabAndBlanks",
                   {"      abcd"},
                   {1, 9},
@@ -211,7 +211,7 @@ struct BackspaceCase {
     friend void PrintTo(const BackspaceCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PressingBackspace : public ::testing::TestWithParam<BackspaceCase> {};
+class PressingBackspace : public testing::TestWithParam<BackspaceCase> {};
 
 TEST_P(PressingBackspace, RemovesIndentationSmartlyOrOneCharacter) {
     const BackspaceCase& c = GetParam();
@@ -225,27 +225,27 @@ TEST_P(PressingBackspace, RemovesIndentationSmartlyOrOneCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PressingBackspace,
-    ::testing::Values(BackspaceCase{"BackToTheLineAbove",
-                                    {"a", "    b", "        c"},
-                                    {3, 9},
-                                    {"a", "    b", "    c"},
-                                    {3, 5}},
-                      BackspaceCase{"EmptyLineAboveCountsAsNone",
-                                    {"a", "    b", "", "        c"},
-                                    {4, 9},
-                                    {"a", "    b", "", "c"},
-                                    {4, 1}},
-                      BackspaceCase{"BlanksMakeUpWhereATabOvershoots",
-                                    {"      a", "\t\tb"},
-                                    {2, 3},
-                                    {"      a", "\t  b"},
-                                    {2, 4}},
-                      BackspaceCase{
-                          "InsideIndentationDeletesOne", {"    x"}, {1, 3}, {"   x"}, {1, 2}},
-                      BackspaceCase{"OneCharacter", {"abc"}, {1, 3}, {"ac"}, {1, 2}},
-                      BackspaceCase{"ColumnOneJoins", {"ab", "cd"}, {2, 1}, {"abcd"}, {1, 3}},
-                      BackspaceCase{"StartOfTextDoesNothing", {"ab"}, {1, 1}, {"ab"}, {1, 1}},
-                      BackspaceCase{"BeyondTheEndOnlyMoves", {"ab"}, {1, 6}, {"ab"}, {1, 5}}),
+    testing::Values(BackspaceCase{"BackToTheLineAbove",
+                                  {"a", "    b", "        c"},
+                                  {3, 9},
+                                  {"a", "    b", "    c"},
+                                  {3, 5}},
+                    BackspaceCase{"EmptyLineAboveCountsAsNone",
+                                  {"a", "    b", "", "        c"},
+                                  {4, 9},
+                                  {"a", "    b", "", "c"},
+                                  {4, 1}},
+                    BackspaceCase{"BlanksMakeUpWhereATabOvershoots",
+                                  {"      a", "\t\tb"},
+                                  {2, 3},
+                                  {"      a", "\t  b"},
+                                  {2, 4}},
+                    BackspaceCase{
+                        "InsideIndentationDeletesOne", {"    x"}, {1, 3}, {"   x"}, {1, 2}},
+                    BackspaceCase{"OneCharacter", {"abc"}, {1, 3}, {"ac"}, {1, 2}},
+                    BackspaceCase{"ColumnOneJoins", {"ab", "cd"}, {2, 1}, {"abcd"}, {1, 3}},
+                    BackspaceCase{"StartOfTextDoesNothing", {"ab"}, {1, 1}, {"ab"}, {1, 1}},
+                    BackspaceCase{"BeyondTheEndOnlyMoves", {"ab"}, {1, 6}, {"ab"}, {1, 5}}),
     [](const auto& info) { return info.param.name; });
 
 struct DeleteCase {
@@ -256,7 +256,7 @@ struct DeleteCase {
     friend void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class PressingDelete : public ::testing::TestWithParam<DeleteCase> {};
+class PressingDelete : public testing::TestWithParam<DeleteCase> {};
 
 TEST_P(PressingDelete, DeletesOrJoinsTheNextLineAtTheCaret) {
     const DeleteCase& c = GetParam();
@@ -270,10 +270,10 @@ TEST_P(PressingDelete, DeletesOrJoinsTheNextLineAtTheCaret) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PressingDelete,
-    ::testing::Values(DeleteCase{"OneCharacter", {"abc"}, {1, 2}, {"ac"}},
-                      DeleteCase{"AtEndJoins", {"ab", "cd"}, {1, 3}, {"abcd"}},
-                      DeleteCase{"BeyondEndPadsThenJoins", {"ab", "cd"}, {1, 5}, {"ab  cd"}},
-                      DeleteCase{"LastLineEnd", {"ab"}, {1, 3}, {"ab"}}),
+    testing::Values(DeleteCase{"OneCharacter", {"abc"}, {1, 2}, {"ac"}},
+                    DeleteCase{"AtEndJoins", {"ab", "cd"}, {1, 3}, {"abcd"}},
+                    DeleteCase{"BeyondEndPadsThenJoins", {"ab", "cd"}, {1, 5}, {"ab  cd"}},
+                    DeleteCase{"LastLineEnd", {"ab"}, {1, 3}, {"ab"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(DeletingSelections, JoinedLinesLeaveTheCaretAtTheJoint) {
@@ -323,7 +323,7 @@ struct DropCase {
     friend void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class DroppingInOnePane : public ::testing::TestWithParam<DropCase> {};
+class DroppingInOnePane : public testing::TestWithParam<DropCase> {};
 
 // The selection is "cd" of line 1.
 TEST_P(DroppingInOnePane, MovesOrCopiesAndSelectsTheDroppedText) {
@@ -342,7 +342,7 @@ TEST_P(DroppingInOnePane, MovesOrCopiesAndSelectsTheDroppedText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DroppingInOnePane,
-    ::testing::Values(
+    testing::Values(
         DropCase{"MoveLater", {2, 3}, true, {"abef", "ghcdij"}, {2, 3}, {2, 5}},
         DropCase{"MoveEarlierOnSameLine", {1, 1}, true, {"cdabef", "ghij"}, {1, 1}, {1, 3}},
         DropCase{"MoveLaterOnSameLine", {1, 7}, true, {"abefcd", "ghij"}, {1, 5}, {1, 7}},

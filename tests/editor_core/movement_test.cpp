@@ -8,8 +8,8 @@
 namespace redcode::editor {
 namespace {
 
-using testing::Lines;
-using testing::setLines;
+using test_support::Lines;
+using test_support::setLines;
 
 struct MoveCase {
     std::string name;
@@ -21,7 +21,7 @@ struct MoveCase {
     friend void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class MovingTheCaret : public ::testing::TestWithParam<MoveCase> {};
+class MovingTheCaret : public testing::TestWithParam<MoveCase> {};
 
 TEST_P(MovingTheCaret, LandsWhereExpected) {
     const MoveCase& c = GetParam();
@@ -42,7 +42,7 @@ const std::string LongLine(2000, 'w');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MovingTheCaret,
-    ::testing::Values(
+    testing::Values(
         MoveCase{
             "EndStopsAfterTheLastNonBlank", {"x   "}, {1, 1}, [](auto& c) { c.moveEnd(); }, {1, 2}},
         MoveCase{"SecondEndGoesToTheVeryEnd",
@@ -129,7 +129,7 @@ struct ExtendCase {
     friend void PrintTo(const ExtendCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ExtendingTheSelection : public ::testing::TestWithParam<ExtendCase> {};
+class ExtendingTheSelection : public testing::TestWithParam<ExtendCase> {};
 
 // Extending lands the caret where the plain movement does and keeps the anchor behind.
 TEST_P(ExtendingTheSelection, KeepsTheAnchorWhereTheCaretStarted) {
@@ -150,19 +150,22 @@ TEST_P(ExtendingTheSelection, KeepsTheAnchorWhereTheCaretStarted) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryMovement, ExtendingTheSelection,
-    ::testing::Values(ExtendCase{"Left", [](auto& c, bool e) { c.moveLeft(e); }},
-                      ExtendCase{"Right", [](auto& c, bool e) { c.moveRight(e); }},
-                      ExtendCase{"Up", [](auto& c, bool e) { c.moveUp(e); }},
-                      ExtendCase{"Down", [](auto& c, bool e) { c.moveDown(e); }},
-                      ExtendCase{"Home", [](auto& c, bool e) { c.moveHome(e); }},
-                      ExtendCase{"End", [](auto& c, bool e) { c.moveEnd(e); }},
-                      ExtendCase{"WordLeft", [](auto& c, bool e) { c.moveWordLeft(e); }},
-                      ExtendCase{"WordRight", [](auto& c, bool e) { c.moveWordRight(e); }},
-                      ExtendCase{"PageUp", [](auto& c, bool e) { c.pageUp(1, e); }},
-                      ExtendCase{"PageDown", [](auto& c, bool e) { c.pageDown(2, e); }},
-                      ExtendCase{"TextStart", [](auto& c, bool e) { c.moveToTextStart(e); }},
-                      ExtendCase{"TextEnd", [](auto& c, bool e) { c.moveToTextEnd(e); }},
-                      ExtendCase{"Click", [](auto& c, bool e) { c.setCaret({4, 30}, e); }}),
+    testing::Values(ExtendCase{"Left", [](auto& c, bool e) { c.moveLeft(e); }},
+                    ExtendCase{"Right", [](auto& c, bool e) { c.moveRight(e); }},
+                    ExtendCase{"Up", [](auto& c, bool e) { c.moveUp(e); }},
+                    ExtendCase{"Down", [](auto& c, bool e) { c.moveDown(e); }},
+                    ExtendCase{"Home", [](auto& c, bool e) { c.moveHome(e); }},
+                    ExtendCase{"End", [](auto& c, bool e) { c.moveEnd(e); }},
+                    ExtendCase{"WordLeft", [](auto& c, bool e) { c.moveWordLeft(e); }},
+                    ExtendCase{"WordRight", [](auto& c, bool e) { c.moveWordRight(e); }},
+                    ExtendCase{"PageUp", [](auto& c, bool e) { c.pageUp(1, e); }},
+                    ExtendCase{"PageDown", [](auto& c, bool e) { c.pageDown(2, e); }},
+                    ExtendCase{"TextStart", [](auto& c, bool e) { c.moveToTextStart(e); }},
+                    ExtendCase{"TextEnd", [](auto& c, bool e) { c.moveToTextEnd(e); }},
+                    ExtendCase{"Click",
+                               [](auto& c, bool e) {
+                                   c.setCaret({4, 30}, e);
+                               }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MovingTheCaret, EveryMovementCanExtendTheSelection) {

@@ -10,9 +10,9 @@
 namespace redcode::editor {
 namespace {
 
-using testing::CommandDriver;
-using testing::CommandInput;
-using testing::CommandsPerRun;
+using test_support::CommandDriver;
+using test_support::CommandInput;
+using test_support::CommandsPerRun;
 
 // Random commands in bursts of the same one, as a user gives them (a word typed, a run of
 // Backspaces), so that runs of changes build up in the histories.
@@ -31,7 +31,7 @@ private:
     std::uint8_t last_ = 0;
 };
 
-class RandomCommands : public ::testing::TestWithParam<unsigned> {};
+class RandomCommands : public testing::TestWithParam<unsigned> {};
 
 TEST_P(RandomCommands, UndoAllRestoresTheStartAndRedoAllTheEnd) {
     std::mt19937 random(GetParam());
@@ -51,14 +51,14 @@ TEST_P(RandomCommands, UndoAllRestoresTheStartAndRedoAllTheEnd) {
         for (int i = 0; i < CommandsPerRun; ++i) {
             driver.runNext(in);
             for (int which : {0, 1})
-                ASSERT_EQ(testing::brokenInvariant(driver.pane(which)), "")
+                ASSERT_EQ(test_support::brokenInvariant(driver.pane(which)), "")
                     << "round " << round << ", command " << i << ", pane " << which;
         }
         ASSERT_EQ(driver.historyFault(), "") << "round " << round;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomCommands, ::testing::Values(1u, 2u, 3u, 4u, 2024u),
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomCommands, testing::Values(1u, 2u, 3u, 4u, 2024u),
                          [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 } // namespace

@@ -8,9 +8,9 @@
 namespace redcode::editor {
 namespace {
 
-using testing::Lines;
-using testing::linesOf;
-using testing::setLines;
+using test_support::Lines;
+using test_support::linesOf;
+using test_support::setLines;
 
 struct LoadCase {
     std::string name;
@@ -22,7 +22,7 @@ struct LoadCase {
     friend void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class LoadingSourceFiles : public ::testing::TestWithParam<LoadCase> {};
+class LoadingSourceFiles : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadingSourceFiles, SplitsLinesTakesStyleAndSavesBack) {
     const LoadCase& c = GetParam();
@@ -35,7 +35,7 @@ TEST_P(LoadingSourceFiles, SplitsLinesTakesStyleAndSavesBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadingSourceFiles,
-    ::testing::Values(
+    testing::Values(
         LoadCase{"EmptyFile", "", {}, LineBreakStyle::CrLf, ""},
         LoadCase{
             "CrLfWithFinalBreak", "a\r\nb\r\n", {"a", "b", ""}, LineBreakStyle::CrLf, "a\r\nb\r\n"},
@@ -134,7 +134,7 @@ TEST(LoadingSourceFiles, StyleSurvivesEditsUntilTheNextLoad) {
     core.loadBytes("a\nb");
     core.setCaret({2, 2});
     core.newLine();
-    testing::typeText(core, "c");
+    test_support::typeText(core, "c");
     EXPECT_EQ(core.savedBytes(), "a\nb\nc");
     core.replaceText("p\r\nq");
     EXPECT_EQ(core.lineBreakStyle(), LineBreakStyle::LfOnly);
@@ -156,7 +156,7 @@ struct ReplaceCase {
     friend void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ReplacingPaneText : public ::testing::TestWithParam<ReplaceCase> {};
+class ReplacingPaneText : public testing::TestWithParam<ReplaceCase> {};
 
 TEST_P(ReplacingPaneText, SplitsLikeTheResultPanesNeed) {
     EditorCore core;
@@ -165,24 +165,24 @@ TEST_P(ReplacingPaneText, SplitsLikeTheResultPanesNeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplacingPaneText,
-                         ::testing::Values(ReplaceCase{"Empty", "", {}},
-                                           ReplaceCase{"FinalBreakBeginsNoLine", "a\r\n", {"a"}},
-                                           ReplaceCase{"OnlyABreak", "\n", {""}},
-                                           ReplaceCase{"LfOnlySameAsCrLf", "a\nb\n", {"a", "b"}},
-                                           ReplaceCase{"LoneCr", "a\rb", {"a", "b"}},
-                                           ReplaceCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
-                                           ReplaceCase{"TwoFinalBreaks", "a\r\n\r\n", {"a", ""}},
-                                           ReplaceCase{"NulEndsTheText",
-                                                       std::string("ab\r\ncd\0ef\r\ngh", 13),
-                                                       {"ab", "cd"}},
-                                           ReplaceCase{"NulFirst", std::string("\0abc", 4), {}}),
+                         testing::Values(ReplaceCase{"Empty", "", {}},
+                                         ReplaceCase{"FinalBreakBeginsNoLine", "a\r\n", {"a"}},
+                                         ReplaceCase{"OnlyABreak", "\n", {""}},
+                                         ReplaceCase{"LfOnlySameAsCrLf", "a\nb\n", {"a", "b"}},
+                                         ReplaceCase{"LoneCr", "a\rb", {"a", "b"}},
+                                         ReplaceCase{"LfCrIsTwoBreaks", "a\n\rb", {"a", "", "b"}},
+                                         ReplaceCase{"TwoFinalBreaks", "a\r\n\r\n", {"a", ""}},
+                                         ReplaceCase{"NulEndsTheText",
+                                                     std::string("ab\r\ncd\0ef\r\ngh", 13),
+                                                     {"ab", "cd"}},
+                                         ReplaceCase{"NulFirst", std::string("\0abc", 4), {}}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(ReplacingPaneText, EmptiesHistoriesAndResetsCaretViewAndSelection) {
     EditorCore core;
     core.replaceText("old\r\ntext");
     core.setCaret({2, 3});
-    testing::typeText(core, "xy");
+    test_support::typeText(core, "xy");
     core.undo(); // leaves something to redo as well
     core.setSelection({1, 1}, {2, 2});
     core.setTopLine(2);
@@ -223,7 +223,7 @@ struct WholeTextCase {
     friend void PrintTo(const WholeTextCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class ReadingWholeText : public ::testing::TestWithParam<WholeTextCase> {};
+class ReadingWholeText : public testing::TestWithParam<WholeTextCase> {};
 
 TEST_P(ReadingWholeText, JoinsLinesWithCrLfAndNothingAfterTheLast) {
     EditorCore core;
@@ -232,11 +232,11 @@ TEST_P(ReadingWholeText, JoinsLinesWithCrLfAndNothingAfterTheLast) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadingWholeText,
-                         ::testing::Values(WholeTextCase{"NoLines", {}, ""},
-                                           WholeTextCase{"OneEmptyLine", {""}, ""},
-                                           WholeTextCase{"TwoLines", {"abc", "def"}, "abc\r\ndef"},
-                                           WholeTextCase{"OneLine", {"abc"}, "abc"},
-                                           WholeTextCase{"LastLineEmpty", {"a", ""}, "a\r\n"}),
+                         testing::Values(WholeTextCase{"NoLines", {}, ""},
+                                         WholeTextCase{"OneEmptyLine", {""}, ""},
+                                         WholeTextCase{"TwoLines", {"abc", "def"}, "abc\r\ndef"},
+                                         WholeTextCase{"OneLine", {"abc"}, "abc"},
+                                         WholeTextCase{"LastLineEmpty", {"a", ""}, "a\r\n"}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(ReadingWholeText, IsCrLfWhateverTheLoadedBreaks) {
@@ -254,7 +254,7 @@ struct OffsetCase {
     friend void PrintTo(const OffsetCase& c, std::ostream* os) { *os << c.name(); }
 };
 
-class CaretOffset : public ::testing::TestWithParam<OffsetCase> {};
+class CaretOffset : public testing::TestWithParam<OffsetCase> {};
 
 // Four lines: 3 characters, 2 characters, empty, a tab and one more character.
 TEST_P(CaretOffset, CountsLinesAboveWithTwoForEachBreak) {
@@ -265,10 +265,10 @@ TEST_P(CaretOffset, CountsLinesAboveWithTwoForEachBreak) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedExample, CaretOffset,
-                         ::testing::Values(OffsetCase{{1, 1}, 1}, OffsetCase{{1, 4}, 4},
-                                           OffsetCase{{2, 1}, 6}, OffsetCase{{2, 3}, 8},
-                                           OffsetCase{{3, 1}, 10}, OffsetCase{{4, 2}, 13},
-                                           OffsetCase{{1, 10}, 10}),
+                         testing::Values(OffsetCase{{1, 1}, 1}, OffsetCase{{1, 4}, 4},
+                                         OffsetCase{{2, 1}, 6}, OffsetCase{{2, 3}, 8},
+                                         OffsetCase{{3, 1}, 10}, OffsetCase{{4, 2}, 13},
+                                         OffsetCase{{1, 10}, 10}),
                          [](const auto& info) { return info.param.name(); });
 
 TEST(CaretOffset, EmptyTextCountsOnlyTheCaretPosition) {
@@ -303,7 +303,7 @@ struct GutterCase {
     friend void PrintTo(const GutterCase& c, std::ostream* os) { *os << c.name(); }
 };
 
-class GutterDigits : public ::testing::TestWithParam<GutterCase> {};
+class GutterDigits : public testing::TestWithParam<GutterCase> {};
 
 TEST_P(GutterDigits, AreAtLeastTwoAndGrowAtPowersOfTen) {
     EditorCore core;
@@ -318,9 +318,9 @@ TEST_P(GutterDigits, AreAtLeastTwoAndGrowAtPowersOfTen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GutterDigits,
-                         ::testing::Values(GutterCase{0, 2}, GutterCase{1, 2}, GutterCase{99, 2},
-                                           GutterCase{100, 3}, GutterCase{999, 3},
-                                           GutterCase{1000, 4}),
+                         testing::Values(GutterCase{0, 2}, GutterCase{1, 2}, GutterCase{99, 2},
+                                         GutterCase{100, 3}, GutterCase{999, 3},
+                                         GutterCase{1000, 4}),
                          [](const auto& info) { return info.param.name(); });
 
 TEST(GutterDigits, NarrowAgainWhenTheHundredthLineGoes) {

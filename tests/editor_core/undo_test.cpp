@@ -8,10 +8,10 @@
 namespace redcode::editor {
 namespace {
 
-using testing::Lines;
-using testing::linesOf;
-using testing::setLines;
-using testing::typeText;
+using test_support::Lines;
+using test_support::linesOf;
+using test_support::setLines;
+using test_support::typeText;
 
 TEST(GroupedUndo, ACaretMovementEndsARunOfTyping) {
     EditorCore core;
@@ -52,7 +52,7 @@ struct RunCase {
     friend void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class UndoRuns : public ::testing::TestWithParam<RunCase> {};
+class UndoRuns : public testing::TestWithParam<RunCase> {};
 
 TEST_P(UndoRuns, OneUndoTakesBackTheLastRun) {
     const RunCase& c = GetParam();
@@ -64,58 +64,58 @@ TEST_P(UndoRuns, OneUndoTakesBackTheLastRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UndoRuns,
-                         ::testing::Values(RunCase{"EnterEndsATypingRun",
-                                                   {"x"},
-                                                   [](EditorCore& core) {
-                                                       typeText(core, "ab");
-                                                       core.newLine();
-                                                   },
-                                                   {"abx"}},
-                                           RunCase{"ConsecutiveEntersMerge",
-                                                   {"x"},
-                                                   [](EditorCore& core) {
-                                                       typeText(core, "ab");
-                                                       core.newLine();
-                                                       core.newLine();
-                                                   },
-                                                   {"abx"}},
-                                           RunCase{"ConsecutiveDeletesMerge",
-                                                   {"abcd"},
-                                                   [](EditorCore& core) {
-                                                       core.deleteForward();
-                                                       core.deleteForward();
-                                                   },
-                                                   {"abcd"}},
-                                           RunCase{"ATypedTabJoinsATypingRun",
-                                                   {"x"},
-                                                   [](EditorCore& core) {
-                                                       typeText(core, "a");
-                                                       core.tab();
-                                                       typeText(core, "b");
-                                                   },
-                                                   {"x"}},
-                                           // The step left on top after an undo or a redo is
-                                           // closed: the next change does not grow it.
-                                           RunCase{"UndoEndsTheRun",
-                                                   {"x"},
-                                                   [](EditorCore& core) {
-                                                       typeText(core, "a");
-                                                       core.moveHome();
-                                                       core.moveRight();
-                                                       typeText(core, "b");
-                                                       core.undo();
-                                                       typeText(core, "c");
-                                                   },
-                                                   {"ax"}},
-                                           RunCase{"RedoEndsTheRun",
-                                                   {"x"},
-                                                   [](EditorCore& core) {
-                                                       typeText(core, "a");
-                                                       core.undo();
-                                                       core.redo();
-                                                       typeText(core, "b");
-                                                   },
-                                                   {"ax"}}),
+                         testing::Values(RunCase{"EnterEndsATypingRun",
+                                                 {"x"},
+                                                 [](EditorCore& core) {
+                                                     typeText(core, "ab");
+                                                     core.newLine();
+                                                 },
+                                                 {"abx"}},
+                                         RunCase{"ConsecutiveEntersMerge",
+                                                 {"x"},
+                                                 [](EditorCore& core) {
+                                                     typeText(core, "ab");
+                                                     core.newLine();
+                                                     core.newLine();
+                                                 },
+                                                 {"abx"}},
+                                         RunCase{"ConsecutiveDeletesMerge",
+                                                 {"abcd"},
+                                                 [](EditorCore& core) {
+                                                     core.deleteForward();
+                                                     core.deleteForward();
+                                                 },
+                                                 {"abcd"}},
+                                         RunCase{"ATypedTabJoinsATypingRun",
+                                                 {"x"},
+                                                 [](EditorCore& core) {
+                                                     typeText(core, "a");
+                                                     core.tab();
+                                                     typeText(core, "b");
+                                                 },
+                                                 {"x"}},
+                                         // The step left on top after an undo or a redo is
+                                         // closed: the next change does not grow it.
+                                         RunCase{"UndoEndsTheRun",
+                                                 {"x"},
+                                                 [](EditorCore& core) {
+                                                     typeText(core, "a");
+                                                     core.moveHome();
+                                                     core.moveRight();
+                                                     typeText(core, "b");
+                                                     core.undo();
+                                                     typeText(core, "c");
+                                                 },
+                                                 {"ax"}},
+                                         RunCase{"RedoEndsTheRun",
+                                                 {"x"},
+                                                 [](EditorCore& core) {
+                                                     typeText(core, "a");
+                                                     core.undo();
+                                                     core.redo();
+                                                     typeText(core, "b");
+                                                 },
+                                                 {"ax"}}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(GroupedUndo, OneCommandIsOneStepAndRestoresCaretAndSelection) {

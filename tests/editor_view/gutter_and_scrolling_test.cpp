@@ -153,15 +153,15 @@ void GutterAndScrollingTest::WheelScrollsThreeLinesOrAPage() {
     ShownPane shown(Lines(500, "x"));
     TSynEdit& pane = *shown.pane;
     Wheel(pane, -120);
-    QCOMPARE(pane.Core().topLine(), 4);
+    QCOMPARE(pane.core().topLine(), 4);
     Wheel(pane, -60);
     Wheel(pane, -60); // two half notches make one
-    QCOMPARE(pane.Core().topLine(), 7);
+    QCOMPARE(pane.core().topLine(), 7);
     Wheel(pane, -120, Qt::ControlModifier);
-    QCOMPARE(pane.Core().topLine(), 7 + pane.visibleLines());
+    QCOMPARE(pane.core().topLine(), 7 + pane.visibleLines());
     Wheel(pane, 240);
-    QCOMPARE(pane.Core().topLine(), 1 + pane.visibleLines());
-    QCOMPARE(pane.Core().caret(), (Position{1, 1}));
+    QCOMPARE(pane.core().topLine(), 1 + pane.visibleLines());
+    QCOMPARE(pane.core().caret(), (Position{1, 1}));
 }
 
 void GutterAndScrollingTest::ScrollHintShowsTheTopLineWhileTheThumbIsDragged() {
@@ -173,7 +173,7 @@ void GutterAndScrollingTest::ScrollHintShowsTheTopLineWhileTheThumbIsDragged() {
     QCOMPARE(pane.scrollHintText(), QStringLiteral("Top Line: 1"));
     bar->setSliderPosition(41);
     QCOMPARE(pane.scrollHintText(), QStringLiteral("Top Line: 42"));
-    QCOMPARE(pane.Core().topLine(), 42);
+    QCOMPARE(pane.core().topLine(), 42);
     bar->setSliderDown(false);
     QCOMPARE(pane.scrollHintText(), QString());
 }

@@ -88,11 +88,11 @@ void KeyboardTest::KeysEditThroughThePane() {
     QFETCH(Lines, expected);
     QFETCH(Position, expectedCaret);
     ShownPane shown(lines);
-    shown.pane->Core().setCaret(caret);
+    shown.pane->core().setCaret(caret);
     for (const KeyStroke& stroke : strokes)
         PressKey(*shown.pane, stroke.key, stroke.modifiers, stroke.text);
     QCOMPARE(LinesOf(*shown.pane), expected);
-    QCOMPARE(shown.pane->Core().caret(), expectedCaret);
+    QCOMPARE(shown.pane->core().caret(), expectedCaret);
 }
 
 // Characters become bytes of the code page; one it lacks is refused and nothing goes in.
@@ -112,13 +112,13 @@ void KeyboardTest::TypedCharactersAreCodePageBytes() {
 void KeyboardTest::BookmarksBySetAndGoKeys() {
     ShownPane shown(Lines(20, "line"));
     TSynEdit& pane = *shown.pane;
-    pane.Core().setCaret({7, 3});
+    pane.core().setCaret({7, 3});
     PressKey(pane, Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier, "!");
     PressKey(pane, Qt::Key_ParenRight, Qt::ControlModifier | Qt::ShiftModifier, ")");
-    pane.Core().setCaret({1, 1});
+    pane.core().setCaret({1, 1});
     PressKey(pane, Qt::Key_1, Qt::ControlModifier, "1");
-    QCOMPARE(pane.Core().caret(), (Position{7, 3}));
-    QVERIFY(pane.Core().bookmark(0).has_value());
+    QCOMPARE(pane.core().caret(), (Position{7, 3}));
+    QVERIFY(pane.core().bookmark(0).has_value());
     QCOMPARE(LinesOf(pane), Lines(20, "line"));
 }
 
@@ -128,12 +128,12 @@ void KeyboardTest::PageDownMovesByTheVisibleRows() {
     int page = pane.visibleLines();
     QCOMPARE(page, pane.viewport()->height() / pane.lineHeight());
     PressKey(pane, Qt::Key_PageDown);
-    QCOMPARE(pane.Core().caret().line, 1 + page);
-    QCOMPARE(pane.Core().topLine(), 1 + page);
+    QCOMPARE(pane.core().caret().line, 1 + page);
+    QCOMPARE(pane.core().topLine(), 1 + page);
     QCOMPARE(pane.verticalScrollBar()->value(), page);
     PressKey(pane, Qt::Key_PageUp, Qt::ShiftModifier);
-    QCOMPARE(pane.Core().caret().line, 1);
-    QCOMPARE(pane.Core().anchor().line, 1 + page);
+    QCOMPARE(pane.core().caret().line, 1);
+    QCOMPARE(pane.core().anchor().line, 1 + page);
 }
 
 // Tab, Shift+Tab (also with Ctrl), Enter, Esc and the arrows stay in the pane.
@@ -167,7 +167,7 @@ void KeyboardTest::KeyboardNeverMovesTheFocusOut() {
     }
     // Tab put a tab in, Shift+Tab took it out, Enter broke the line; the rest only moved.
     QCOMPARE(LinesOf(*pane), (Lines{"", ""}));
-    QCOMPARE(pane->Core().lineCount(), 2);
+    QCOMPARE(pane->core().lineCount(), 2);
 }
 
 QTEST_MAIN(KeyboardTest)

@@ -16,7 +16,7 @@ struct TwoPanes {
     ShownPane source{{"abc", "de"}, {400, 300}};
     ShownPane target{{"xyz"}, {400, 300}};
 
-    TwoPanes() { source.pane->Core().setSelection({1, 2}, {1, 4}); }
+    TwoPanes() { source.pane->core().setSelection({1, 2}, {1, 4}); }
 };
 
 } // namespace
@@ -39,14 +39,14 @@ void MouseAndDropTest::ClickPlacesTheCaretBeyondTheLineEnd() {
     ShownPane shown({"abc", "\tx"});
     TSynEdit& pane = *shown.pane;
     Click(pane, CellEdge(pane, {1, 10}));
-    QCOMPARE(pane.Core().caret(), (Position{1, 10}));
+    QCOMPARE(pane.core().caret(), (Position{1, 10}));
     // Column 5 lies after the tab, which is one character.
     Click(pane, pane.pointOf({1, 5}) + QPoint(1, pane.lineHeight() + 2));
-    QCOMPARE(pane.Core().caret(), (Position{2, 2}));
+    QCOMPARE(pane.core().caret(), (Position{2, 2}));
     // Below the last line the caret stays on it; far right it stops at 1025.
     Click(pane, QPoint(pane.viewport()->width() - 2, pane.viewport()->height() - 2));
-    QCOMPARE(pane.Core().caret().line, 2);
-    QVERIFY(!pane.Core().hasSelection());
+    QCOMPARE(pane.core().caret().line, 2);
+    QVERIFY(!pane.core().hasSelection());
 }
 
 void MouseAndDropTest::ShiftClickExtendsAndDoubleClickSelectsAWord() {
@@ -54,14 +54,14 @@ void MouseAndDropTest::ShiftClickExtendsAndDoubleClickSelectsAWord() {
     TSynEdit& pane = *shown.pane;
     Click(pane, CellEdge(pane, {1, 2}));
     Click(pane, CellEdge(pane, {2, 3}), Qt::LeftButton, Qt::ShiftModifier);
-    QCOMPARE(pane.Core().anchor(), (Position{1, 2}));
-    QCOMPARE(pane.Core().caret(), (Position{2, 3}));
+    QCOMPARE(pane.core().anchor(), (Position{1, 2}));
+    QCOMPARE(pane.core().caret(), (Position{2, 3}));
 
     QPoint word = CellCentre(pane, {2, 2});
     Click(pane, word);
     SendMouse(pane, QEvent::MouseButtonDblClick, word, Qt::LeftButton, Qt::LeftButton);
     SendMouse(pane, QEvent::MouseButtonRelease, word, Qt::LeftButton, Qt::NoButton);
-    QCOMPARE(QString::fromStdString(pane.Core().selectedText()), QStringLiteral("dat"));
+    QCOMPARE(QString::fromStdString(pane.core().selectedText()), QStringLiteral("dat"));
 }
 
 // The caret, the selection, the view and the focus stay; no menu opens.
@@ -74,15 +74,15 @@ void MouseAndDropTest::RightClickChangesNothing() {
     SetLines(*pane, Lines(50, "some text"));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    pane->Core().setSelection({2, 2}, {3, 4});
+    pane->core().setSelection({2, 2}, {3, 4});
     other->setFocus();
     QPoint far = CellEdge(*pane, {6, 8});
     Click(*pane, far, Qt::RightButton);
     QContextMenuEvent menu(QContextMenuEvent::Mouse, far, pane->viewport()->mapToGlobal(far));
     QApplication::sendEvent(pane->viewport(), &menu);
-    QCOMPARE(pane->Core().anchor(), (Position{2, 2}));
-    QCOMPARE(pane->Core().caret(), (Position{3, 4}));
-    QCOMPARE(pane->Core().topLine(), 1);
+    QCOMPARE(pane->core().anchor(), (Position{2, 2}));
+    QCOMPARE(pane->core().caret(), (Position{3, 4}));
+    QCOMPARE(pane->core().topLine(), 1);
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
     QCOMPARE(LinesOf(*pane), Lines(50, "some text"));
 }
@@ -94,14 +94,14 @@ void MouseAndDropTest::DraggingBelowThePaneScrollsAndSelects() {
               Qt::LeftButton);
     SendMouse(pane, QEvent::MouseMove, QPoint(50, pane.viewport()->height() + 30), Qt::NoButton,
               Qt::LeftButton);
-    QTRY_VERIFY(pane.Core().topLine() > 3);
+    QTRY_VERIFY(pane.core().topLine() > 3);
     SendMouse(pane, QEvent::MouseButtonRelease, QPoint(50, pane.viewport()->height() + 30),
               Qt::LeftButton, Qt::NoButton);
-    int top = pane.Core().topLine();
+    int top = pane.core().topLine();
     QTest::qWait(150);
-    QCOMPARE(pane.Core().topLine(), top); // the release stops the scrolling
-    QCOMPARE(pane.Core().anchor(), (Position{1, 1}));
-    QCOMPARE(pane.Core().caret().line, top + pane.visibleLines() - 1);
+    QCOMPARE(pane.core().topLine(), top); // the release stops the scrolling
+    QCOMPARE(pane.core().anchor(), (Position{1, 1}));
+    QCOMPARE(pane.core().caret().line, top + pane.visibleLines() - 1);
 }
 
 void MouseAndDropTest::DropMovesOrCopies_data() {
@@ -138,7 +138,7 @@ void MouseAndDropTest::DropMovesOrCopies() {
     QVERIFY(receiver.performDrop(source, at, Qt::KeyboardModifiers(modifiers)));
     QCOMPARE(LinesOf(source), sourceAfter);
     QCOMPARE(LinesOf(*panes.target.pane), targetAfter);
-    QCOMPARE(QString::fromStdString(receiver.Core().selectedText()), QStringLiteral("bc"));
+    QCOMPARE(QString::fromStdString(receiver.core().selectedText()), QStringLiteral("bc"));
 }
 
 void MouseAndDropTest::DropIsOneUndoStepInTheReceiver() {
@@ -149,7 +149,7 @@ void MouseAndDropTest::DropIsOneUndoStepInTheReceiver() {
     target.setFocus();
     PressKey(target, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(LinesOf(target), Lines{"xyz"});
-    QVERIFY(!target.Core().canUndo());
+    QVERIFY(!target.core().canUndo());
 }
 
 // The drop as a real drag delivers it: enter, move, drop, with Shift held at the drop.
@@ -166,7 +166,7 @@ void MouseAndDropTest::RealDropEventsCarryTheBlock() {
     QDragMoveEvent move(at.toPoint(), offered, data.get(), Qt::LeftButton, Qt::ShiftModifier);
     QApplication::sendEvent(target.viewport(), &move);
     QCOMPARE(move.dropAction(), Qt::MoveAction);
-    QCOMPARE(target.Core().caret(), (Position{1, 1})); // only the drop marker moves
+    QCOMPARE(target.core().caret(), (Position{1, 1})); // only the drop marker moves
     QDropEvent drop(at, offered, data.get(), Qt::LeftButton, Qt::ShiftModifier);
     QApplication::sendEvent(target.viewport(), &drop);
     QVERIFY(drop.isAccepted());

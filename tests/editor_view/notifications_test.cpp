@@ -85,7 +85,7 @@ void NotificationsTest::FireAtTheirPlaces_data() {
         << Action([](ShownPane& s) { KeyStroke(*s.pane, Qt::Key_Return, {}, "\r"); })
         << QStringList{"KeyDown 1:1", "Paint 2:1", "KeyUp 2:1"};
     QTest::newRow("Backspace is a command: no key press") << Action([](ShownPane& s) {
-        s.pane->Core().setCaret({1, 3});
+        s.pane->core().setCaret({1, 3});
         KeyStroke(*s.pane, Qt::Key_Backspace, {}, "\b");
     }) << QStringList{"KeyDown 1:3", "Paint 1:2", "KeyUp 1:2"};
     QTest::newRow("Shift with a movement repaints the selection")
@@ -131,7 +131,7 @@ void NotificationsTest::FireAtTheirPlaces_data() {
         << QStringList{"MouseCursor 1:1", "MouseDown 1:1", "MouseUp 1:3"};
     QTest::newRow("a click that clears a selection repaints at the press")
         << Action([](ShownPane& s) {
-               s.pane->Core().setSelection({1, 1}, {1, 2});
+               s.pane->core().setSelection({1, 1}, {1, 2});
                Press(s, {1, 4});
                Release(s, {1, 4});
            })
@@ -152,7 +152,7 @@ void NotificationsTest::FireAtTheirPlaces_data() {
                        "MouseUp 2:3"};
     QTest::newRow("a press in the selection released without a drag: caret after the release")
         << Action([](ShownPane& s) {
-               s.pane->Core().setSelection({1, 1}, {1, 6});
+               s.pane->core().setSelection({1, 1}, {1, 6});
                Press(s, {1, 3});
                Release(s, {1, 3});
            })

@@ -64,7 +64,7 @@ private slots:
 void PaintingTest::SelectionKeepsItsColoursWithoutFocus() {
     ShownPane shown({"abc def"});
     TSynEdit& pane = *shown.pane;
-    pane.Core().setSelection({1, 1}, {1, 4});
+    pane.core().setSelection({1, 1}, {1, 4});
     pane.clearFocus();
     QImage image = Pixels(pane);
     QColor highlight = pane.palette().color(QPalette::Active, QPalette::Highlight);
@@ -84,7 +84,7 @@ void PaintingTest::TabIsBlankAndNulIsMarked() {
         QCOMPARE(InkInColumn(pane, image, column), 0);
     QVERIFY(InkInColumn(pane, image, 5) > 0);
     QVERIFY(InkInColumn(pane, image, 6) > 0);
-    QCOMPARE(pane.Core().positionAtColumn(1, 6), (Position{1, 3}));
+    QCOMPARE(pane.core().positionAtColumn(1, 6), (Position{1, 3}));
 }
 
 // Whatever the font makes of a byte's character (a zero-wide soft hyphen, a missing glyph), the

@@ -43,8 +43,8 @@ void TextAndClipboardTest::NulByteSurvivesThePane() {
     PressKey(pane, Qt::Key_End);
     TypeText(pane, "y");
     PressKey(pane, Qt::Key_Backspace);
-    QCOMPARE(pane.Core().savedBytes(), bytes);
-    QCOMPARE(pane.Core().lineLength(1), 5);
+    QCOMPARE(pane.core().savedBytes(), bytes);
+    QCOMPARE(pane.core().lineLength(1), 5);
 }
 
 // The five bytes the code page leaves unassigned still round-trip, as control characters.
@@ -89,7 +89,7 @@ void TextAndClipboardTest::ClosedClipboardRaisesAndChangesNothing() {
     ShownPane shown({"abc"});
     TSynEdit& pane = *shown.pane;
     QStringList errors;
-    pane.CommandGuard = [&](const std::function<void()>& command) {
+    pane.commandGuard = [&](const std::function<void()>& command) {
         try {
             command();
         } catch (const std::exception& error) {
@@ -97,7 +97,7 @@ void TextAndClipboardTest::ClosedClipboardRaisesAndChangesNothing() {
         }
     };
     ScopedClipboardProvider closedClipboard([] { return nullptr; });
-    pane.Core().selectAll();
+    pane.core().selectAll();
     PressKey(pane, Qt::Key_C, Qt::ControlModifier);
     PressKey(pane, Qt::Key_X, Qt::ControlModifier);
     PressKey(pane, Qt::Key_V, Qt::ControlModifier);

@@ -68,7 +68,7 @@ TEST(ReplaceWholeFileOnPosix, AFullDiskKeepsTheOldContentAndLeavesNoTemporaryFil
     const std::string path = scratch.File("warrior.red");
     WriteBytes(path, "old content");
     {
-        FileSizeLimit full(1000);
+        ScopedFileSizeLimit full(1000);
         EXPECT_THROW(ReplaceWholeFile(path, std::string(100000, 'x')), EWriteError);
     }
     EXPECT_EQ(ReadBytes(path), "old content");
@@ -176,12 +176,12 @@ TEST(ReplaceWholeFileOnPosix, LinksThatLoopRaiseTheCreateErrorAndChangeNothing) 
 TEST(ReplaceWholeFileOnPosix, AGroupMemberWhoIsNotTheOwnerKeepsTheFilesGroup) {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can play another user";
-    constexpr gid_t SharedGroup = 4242;
+    constexpr gid_t kSharedGroup = 4242;
     ScratchFolder scratch;
     fs::permissions(scratch.Path(), fs::perms::all);
     const std::string path = scratch.File("shared.red");
     WriteBytes(path, "old");
-    ASSERT_EQ(chown(path.c_str(), 0, SharedGroup), 0);
+    ASSERT_EQ(chown(path.c_str(), 0, kSharedGroup), 0);
     ASSERT_EQ(chmod(path.c_str(), 0664), 0);
 
     ASSERT_TRUE(RunUnprivileged(
@@ -189,12 +189,12 @@ TEST(ReplaceWholeFileOnPosix, AGroupMemberWhoIsNotTheOwnerKeepsTheFilesGroup) {
             ReplaceWholeFile(path, "new");
             return true;
         },
-        {SharedGroup}));
+        {kSharedGroup}));
     struct stat saved {};
     ASSERT_EQ(stat(path.c_str(), &saved), 0);
     EXPECT_EQ(ReadBytes(path), "new");
     EXPECT_EQ(saved.st_uid, kUnprivilegedUser);
-    EXPECT_EQ(saved.st_gid, SharedGroup);
+    EXPECT_EQ(saved.st_gid, kSharedGroup);
     EXPECT_EQ(saved.st_mode & 07777, 0664u);
 }
 

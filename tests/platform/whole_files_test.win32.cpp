@@ -89,7 +89,7 @@ std::map<std::string, std::string> FilesIn(const std::filesystem::path& folder) 
     return files;
 }
 
-class ReplaceStepFailing : public ::testing::Test {
+class ReplaceStepFailing : public testing::Test {
 protected:
     ~ReplaceStepFailing() override {
         platform::detail::replaceFileStep = platform::detail::SystemReplaceFile;

@@ -4,16 +4,16 @@
 namespace testing_support {
 
 void SetLines(TSynEdit& pane, const Lines& lines) {
-    redcode::editor::testing::setLines(pane.Core(), lines);
+    redcode::editor::test_support::setLines(pane.core(), lines);
     pane.coreChanged();
 }
 
 Lines LinesOf(const TSynEdit& pane) {
-    return redcode::editor::testing::linesOf(pane.Core());
+    return redcode::editor::test_support::linesOf(pane.core());
 }
 
 QString Caret(const TSynEdit& pane) {
-    Position caret = pane.Core().caret();
+    Position caret = pane.core().caret();
     return QStringLiteral("%1:%2").arg(caret.line).arg(caret.ch);
 }
 

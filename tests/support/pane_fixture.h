@@ -13,7 +13,7 @@
 namespace testing_support {
 
 using redcode::editor::Position;
-using redcode::editor::testing::Lines;
+using redcode::editor::test_support::Lines;
 
 // The pane holds exactly `lines`, as the core's tests state their texts.
 void SetLines(TSynEdit& pane, const Lines& lines);

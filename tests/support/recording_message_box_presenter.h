@@ -8,12 +8,12 @@
 namespace testing_support {
 
 // Install it with ScopedMessageBoxPresenter; every box then returns at once, as if "OK" had
-// been pressed, and lands in Shown.
+// been pressed, and lands in shown.
 class RecordingMessageBoxPresenter : public MessageBoxPresenter {
 public:
-    void Present(QWidget*, const MessageBoxContent& box) override { Shown.push_back(box); }
+    void Present(QWidget*, const MessageBoxContent& box) override { shown.push_back(box); }
 
-    std::vector<MessageBoxContent> Shown;
+    std::vector<MessageBoxContent> shown;
 };
 
 } // namespace testing_support

@@ -8,10 +8,10 @@
 namespace testing_support {
 
 ScopedClipboardProvider::ScopedClipboardProvider(std::function<QClipboard*()> provider)
-    : previous_(std::exchange(TSynEdit::ClipboardProvider, std::move(provider))) {}
+    : previous_(std::exchange(TSynEdit::clipboardProvider, std::move(provider))) {}
 
 ScopedClipboardProvider::~ScopedClipboardProvider() {
-    TSynEdit::ClipboardProvider = std::move(previous_);
+    TSynEdit::clipboardProvider = std::move(previous_);
 }
 
 } // namespace testing_support

@@ -45,11 +45,11 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
         throw std::runtime_error("cannot write " + path);
 }
 
-WorkingFolder::WorkingFolder(const fs::path& folder) : saved_(fs::current_path()) {
+ScopedWorkingFolder::ScopedWorkingFolder(const fs::path& folder) : saved_(fs::current_path()) {
     fs::current_path(folder);
 }
 
-WorkingFolder::~WorkingFolder() {
+ScopedWorkingFolder::~ScopedWorkingFolder() {
     fs::current_path(saved_);
 }
 

@@ -14,12 +14,12 @@ int OpenHandleCount();
 
 // Sets the search path to one folder and the system's own for the life of the object;
 // children inherit it, and no pmarsw95 of the machine's is found.
-class PathOf {
+class ScopedSearchPath {
 public:
-    explicit PathOf(const std::string& folder);
-    ~PathOf();
-    PathOf(const PathOf&) = delete;
-    PathOf& operator=(const PathOf&) = delete;
+    explicit ScopedSearchPath(const std::string& folder);
+    ~ScopedSearchPath();
+    ScopedSearchPath(const ScopedSearchPath&) = delete;
+    ScopedSearchPath& operator=(const ScopedSearchPath&) = delete;
 
 private:
     std::string saved_;
@@ -33,12 +33,12 @@ bool HasUnwaitedChild();
 void WriteScript(const std::string& path, const std::string& body);
 // Makes every write beyond `bytes` into a file fail as on a full disk, for the life of the
 // object.
-class FileSizeLimit {
+class ScopedFileSizeLimit {
 public:
-    explicit FileSizeLimit(unsigned long bytes);
-    ~FileSizeLimit();
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    explicit ScopedFileSizeLimit(unsigned long bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
 
 private:
     unsigned long long saved_ = 0;

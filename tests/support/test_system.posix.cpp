@@ -23,13 +23,13 @@ int OpenHandleCount() {
     return count;
 }
 
-PathOf::PathOf(const std::string& folder) {
+ScopedSearchPath::ScopedSearchPath(const std::string& folder) {
     const char* current = std::getenv("PATH");
     saved_ = current != nullptr ? current : "";
     setenv("PATH", (folder + ":/usr/bin:/bin").c_str(), 1);
 }
 
-PathOf::~PathOf() {
+ScopedSearchPath::~ScopedSearchPath() {
     setenv("PATH", saved_.c_str(), 1);
 }
 
@@ -43,7 +43,7 @@ void WriteScript(const std::string& path, const std::string& body) {
     fs::permissions(path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
 }
 
-FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+ScopedFileSizeLimit::ScopedFileSizeLimit(unsigned long bytes) {
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
     saved_ = limit.rlim_cur;
@@ -53,7 +53,7 @@ FileSizeLimit::FileSizeLimit(unsigned long bytes) {
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-FileSizeLimit::~FileSizeLimit() {
+ScopedFileSizeLimit::~ScopedFileSizeLimit() {
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = saved_;

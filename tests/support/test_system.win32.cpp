@@ -11,7 +11,7 @@ int OpenHandleCount() {
     return static_cast<int>(count);
 }
 
-PathOf::PathOf(const std::string& folder) {
+ScopedSearchPath::ScopedSearchPath(const std::string& folder) {
     char buffer[32767];
     const DWORD length = GetEnvironmentVariableA("PATH", buffer, sizeof buffer);
     saved_.assign(buffer, length < sizeof buffer ? length : 0);
@@ -20,7 +20,7 @@ PathOf::PathOf(const std::string& folder) {
     SetEnvironmentVariableA("PATH", (folder + ";" + std::string(system, systemLength)).c_str());
 }
 
-PathOf::~PathOf() {
+ScopedSearchPath::~ScopedSearchPath() {
     SetEnvironmentVariableA("PATH", saved_.c_str());
 }
 

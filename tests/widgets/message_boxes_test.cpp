@@ -58,20 +58,20 @@ void MessageBoxesTest::ErrorBoxEndsTheMessageWithAFullStop() {
     RecordingMessageBoxPresenter presenter;
     ScopedMessageBoxPresenter installed(presenter);
     ShowErrorBox(nullptr, kTitle, message);
-    QCOMPARE(presenter.Shown.size(), 1u);
-    QCOMPARE(presenter.Shown[0].Caption, kTitle);
-    QCOMPARE(presenter.Shown[0].Icon, QMessageBox::Critical);
-    QCOMPARE(presenter.Shown[0].Text, shown);
+    QCOMPARE(presenter.shown.size(), 1u);
+    QCOMPARE(presenter.shown[0].caption, kTitle);
+    QCOMPARE(presenter.shown[0].icon, QMessageBox::Critical);
+    QCOMPARE(presenter.shown[0].text, shown);
 }
 
 void MessageBoxesTest::SimpleBoxShowsTheTextAsGiven() {
     RecordingMessageBoxPresenter presenter;
     ScopedMessageBoxPresenter installed(presenter);
     ShowMessageBox(nullptr, kTitle, "Compile failed\r\nsee the error pane");
-    QCOMPARE(presenter.Shown.size(), 1u);
-    QCOMPARE(presenter.Shown[0].Caption, kTitle);
-    QCOMPARE(presenter.Shown[0].Icon, QMessageBox::NoIcon);
-    QCOMPARE(presenter.Shown[0].Text, QString("Compile failed\r\nsee the error pane"));
+    QCOMPARE(presenter.shown.size(), 1u);
+    QCOMPARE(presenter.shown[0].caption, kTitle);
+    QCOMPARE(presenter.shown[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(presenter.shown[0].text, QString("Compile failed\r\nsee the error pane"));
 }
 
 // A file name may look like markup; the box shows it as it is.
@@ -112,14 +112,14 @@ void MessageBoxesTest::GuardShowsAnEscapingErrorInTheErrorBox() {
     });
     QVERIFY(!finished);
     QCOMPARE(steps, 1);
-    QCOMPARE(presenter.Shown.size(), 1u);
-    QCOMPARE(presenter.Shown[0].Icon, QMessageBox::Critical);
-    QCOMPARE(presenter.Shown[0].Text,
+    QCOMPARE(presenter.shown.size(), 1u);
+    QCOMPARE(presenter.shown[0].icon, QMessageBox::Critical);
+    QCOMPARE(presenter.shown[0].text,
              QString("Cannot create file \"/w/InputText.red\". Read-only file system."));
 
     QVERIFY(RunGuarded(nullptr, kTitle, [&] { ++steps; }));
     QCOMPARE(steps, 2);
-    QCOMPARE(presenter.Shown.size(), 1u);
+    QCOMPARE(presenter.shown.size(), 1u);
 }
 
 // Without the guard an exception from a slot would end the program inside Qt.
@@ -137,9 +137,9 @@ void MessageBoxesTest::GuardShowsAnErrorOfAnyTypeAndTheWindowCarriesOn() {
     button.click();
     button.click();
     QCOMPARE(clicks, 2);
-    QCOMPARE(presenter.Shown.size(), 2u);
-    QCOMPARE(presenter.Shown[1].Caption, kTitle);
-    QCOMPARE(presenter.Shown[1].Text, QString("Unknown error."));
+    QCOMPARE(presenter.shown.size(), 2u);
+    QCOMPARE(presenter.shown[1].caption, kTitle);
+    QCOMPARE(presenter.shown[1].text, QString("Unknown error."));
 }
 
 QTEST_MAIN(MessageBoxesTest)

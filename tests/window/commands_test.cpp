@@ -92,7 +92,7 @@ private slots:
         saveDialog = save.get();
         form->OpenTextFileDialog1 = std::move(open);
         form->SaveTextFileDialog1 = std::move(save);
-        boxes.Shown.clear();
+        boxes.shown.clear();
         presenting = std::make_unique<ScopedMessageBoxPresenter>(boxes);
     }
     void cleanup() {
@@ -103,26 +103,26 @@ private slots:
 
     void compileReplacesBothResultPanes() {
         ScratchFolder programs("fake pmarsw95");
-        PathOf path(programs.Path().string());
+        ScopedSearchPath path(programs.Path().string());
         WriteScript(programs.File("pmarsw95"), "cat \"$1\" > \"$3\"; printf 'warning\\n' >&2");
         form->SynEditMain->setText("start DAT 0\r\n\r\n");
         form->SynEditAssembly->setText("typed by the user");
-        form->SynEditAssembly->Core().typeChar('x');
+        form->SynEditAssembly->core().typeChar('x');
 
         Click(form->ButtonCompile);
         QCOMPARE(ReadBytes(form->RedcodeCompiler->InputFileName), std::string("start DAT 0\r\n"));
         QCOMPARE(form->SynEditAssembly->text(), std::string("start DAT 0"));
         QCOMPARE(form->SynEditMessage->text(), std::string("warning"));
-        QVERIFY(!form->SynEditAssembly->Core().canUndo());
-        QVERIFY(boxes.Shown.empty());
+        QVERIFY(!form->SynEditAssembly->core().canUndo());
+        QVERIFY(boxes.shown.empty());
     }
 
     // Compile only reads the main pane: its text, caret, selection and both histories stay.
     void compileLeavesTheMainPaneAsItWas() {
         ScratchFolder programs("fake pmarsw95");
-        PathOf path(programs.Path().string());
+        ScopedSearchPath path(programs.Path().string());
         WriteScript(programs.File("pmarsw95"), "cat \"$1\" > \"$3\"; printf 'warning\\n' >&2");
-        auto& main = form->SynEditMain->Core();
+        auto& main = form->SynEditMain->core();
         for (const char c : std::string("mov 0, 1"))
             main.typeChar(c);
         main.newLine();
@@ -151,13 +151,13 @@ private slots:
 
     void theOutputPaneShowsLinesWhateverTheirBreaksUpToANul() {
         ScratchFolder programs("fake pmarsw95");
-        PathOf path(programs.Path().string());
+        ScopedSearchPath path(programs.Path().string());
         WriteScript(programs.File("pmarsw95"), "printf 'one\\ntwo\\n\\0three' > \"$3\"");
         Click(form->ButtonCompile);
         QCOMPARE(ReadBytes(form->RedcodeCompiler->InputFileName), std::string());
-        QCOMPARE(form->SynEditAssembly->Core().lineCount(), 2);
+        QCOMPARE(form->SynEditAssembly->core().lineCount(), 2);
         QCOMPARE(form->SynEditAssembly->text(), std::string("one\r\ntwo"));
-        QCOMPARE(form->SynEditMessage->Core().lineCount(), 0);
+        QCOMPARE(form->SynEditMessage->core().lineCount(), 0);
     }
 
     // Loaded through the Load command and compiled with Debian's pmars behind the adapter.
@@ -172,7 +172,7 @@ private slots:
             source = QString::fromStdString(folder->File("broken.red"));
             WriteBytes(source.toStdString(), ";redcode-94\nstart  mvo 0, 1\n       jmp nowhere\n");
         }
-        PathOf path(REDCODE_TOOLS_FOLDER);
+        ScopedSearchPath path(REDCODE_TOOLS_FOLDER);
         openDialog->answers = {source.toStdString()};
         Click(form->ButtonLoad);
         Click(form->ButtonCompile);
@@ -192,14 +192,14 @@ private slots:
         form->SynEditAssembly->setText("old listing");
         form->SynEditMessage->setText("old errors");
         {
-            FileSizeLimit full(100); // the source is written short
+            ScopedFileSizeLimit full(100); // the source is written short
             Click(form->ButtonCompile);
         }
-        QCOMPARE(boxes.Shown.size(), std::size_t(1));
-        QCOMPARE(boxes.Shown[0].Caption,
+        QCOMPARE(boxes.shown.size(), std::size_t(1));
+        QCOMPARE(boxes.shown[0].caption,
                  QStringLiteral("Tarnwick's Redcode Editor & External Compiler (PMARSW95.EXE)"));
-        QCOMPARE(boxes.Shown[0].Icon, QMessageBox::NoIcon);
-        QCOMPARE(boxes.Shown[0].Text,
+        QCOMPARE(boxes.shown[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(boxes.shown[0].text,
                  QStringLiteral("Some kind of problem occured, you'll have to figure it out for "
                                 "now...\r\nMaybe PMARSW95.EXE missing ?\r\nMaybe files in use "
                                 "?\r\nGood luck with figuring it out ! ;) :)...\r\n"));
@@ -213,8 +213,8 @@ private slots:
         form->RedcodeCompiler = std::make_unique<TRedcodeCompiler>(quoted.string() + "/");
         form->SynEditAssembly->setText("old listing");
         Click(form->ButtonCompile);
-        QCOMPARE(boxes.Shown.size(), std::size_t(1));
-        QVERIFY(boxes.Shown[0].Text.startsWith(QStringLiteral("Some kind of problem occured")));
+        QCOMPARE(boxes.shown.size(), std::size_t(1));
+        QVERIFY(boxes.shown[0].text.startsWith(QStringLiteral("Some kind of problem occured")));
         QCOMPARE(form->SynEditAssembly->text(), std::string("old listing"));
         QVERIFY(std::filesystem::is_empty(quoted));
     }
@@ -228,13 +228,13 @@ private slots:
         form->SynEditMessage->setText("old errors");
 
         Click(form->ButtonCompile);
-        QCOMPARE(boxes.Shown.size(), std::size_t(1));
-        QCOMPARE(boxes.Shown[0].Icon, QMessageBox::Critical);
-        QVERIFY2(boxes.Shown[0].Text.startsWith(
+        QCOMPARE(boxes.shown.size(), std::size_t(1));
+        QCOMPARE(boxes.shown[0].icon, QMessageBox::Critical);
+        QVERIFY2(boxes.shown[0].text.startsWith(
                      QStringLiteral("Cannot create file \"%1InputText.red\". ")
                          .arg(QString::fromStdString(locked))),
-                 qPrintable(boxes.Shown[0].Text));
-        QVERIFY(boxes.Shown[0].Text.endsWith(QLatin1Char('.')));
+                 qPrintable(boxes.shown[0].text));
+        QVERIFY(boxes.shown[0].text.endsWith(QLatin1Char('.')));
         QCOMPARE(form->SynEditAssembly->text(), std::string("old listing"));
         QCOMPARE(form->SynEditMessage->text(), std::string("old errors"));
     }
@@ -253,7 +253,7 @@ private slots:
 
         // A key's own step shows at its release: the press refreshes before the caret moves.
         form->SynEditMain->setFocus();
-        form->SynEditMain->Core().setCaret({2, 1});
+        form->SynEditMain->core().setCaret({2, 1});
         QTest::keyPress(form->SynEditMain, Qt::Key_Right);
         QCOMPARE(Panel(1), QStringLiteral("X: 1"));
         QTest::keyRelease(form->SynEditMain, Qt::Key_Right);
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(Panel(2), QStringLiteral("Offset: 1"));
 
         form->SynEditMain->loadBytes("abc\nde\n\n\tx");
-        form->SynEditMain->Core().setCaret({4, 2});
+        form->SynEditMain->core().setCaret({4, 2});
         form->UpdateStatusBar();
         QCOMPARE(Panel(0), QStringLiteral("Y: 4"));
         QCOMPARE(Panel(1), QStringLiteral("X: 2"));
@@ -291,11 +291,11 @@ private slots:
 
         openDialog->answers = {source};
         Click(form->ButtonLoad);
-        QCOMPARE(form->SynEditMain->Core().lineCount(), 3);
+        QCOMPARE(form->SynEditMain->core().lineCount(), 3);
 
         saveDialog->answers = {copy};
         Click(form->ButtonSave);
-        QVERIFY(boxes.Shown.empty());
+        QVERIFY(boxes.shown.empty());
         QCOMPARE(ReadBytes(copy), std::string("a\nb\tc \0d\n", 10));
         QCOMPARE(form->OpenTextFileDialog1->FileName, QString::fromStdString(copy));
     }
@@ -326,8 +326,8 @@ private slots:
         WriteBytes(source, file.toStdString());
         openDialog->answers = {source};
         Click(form->ButtonLoad);
-        QCOMPARE(form->SynEditMain->Core().lineCount(), lines);
-        QVERIFY(!form->SynEditMain->Core().canUndo());
+        QCOMPARE(form->SynEditMain->core().lineCount(), lines);
+        QVERIFY(!form->SynEditMain->core().canUndo());
 
         saveDialog->answers = {folder->File("saved.red")};
         Click(form->ButtonSave);
@@ -345,9 +345,9 @@ private slots:
         WriteBytes(source, "a\nb");
         openDialog->answers = {source};
         Click(form->ButtonLoad);
-        form->SynEditMain->Core().moveToTextEnd();
-        form->SynEditMain->Core().newLine();
-        form->SynEditMain->Core().typeChar('c');
+        form->SynEditMain->core().moveToTextEnd();
+        form->SynEditMain->core().newLine();
+        form->SynEditMain->core().typeChar('c');
         saveDialog->answers = {folder->File("after lf.red")};
         Click(form->ButtonSave);
         QCOMPARE(ReadBytes(folder->File("after lf.red")), std::string("a\nb\nc"));
@@ -359,12 +359,12 @@ private slots:
         form->SynEditMain->setText(std::string(100000, 'x'));
         saveDialog->answers = {target};
         {
-            FileSizeLimit full(1000);
+            ScopedFileSizeLimit full(1000);
             MessageBoxAnswerer replaceIt(QMessageBox::Yes);
             Click(form->ButtonSave);
         }
-        QCOMPARE(boxes.Shown.size(), std::size_t(1));
-        QCOMPARE(boxes.Shown[0].Text, QStringLiteral("Stream write error."));
+        QCOMPARE(boxes.shown.size(), std::size_t(1));
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("Stream write error."));
         QCOMPARE(ReadBytes(target), std::string("old content"));
         QVERIFY(form->OpenTextFileDialog1->FileName != QString::fromStdString(target));
     }
@@ -375,13 +375,13 @@ private slots:
         openDialog->answers = {""};
         Click(form->ButtonLoad);
         QCOMPARE(form->OpenTextFileDialog1->FileName, QStringLiteral("/earlier.red"));
-        QVERIFY(boxes.Shown.empty());
+        QVERIFY(boxes.shown.empty());
 
         const std::string missing = folder->File("missing.red");
         openDialog->answers = {missing};
         Click(form->ButtonLoad);
-        QCOMPARE(boxes.Shown.size(), std::size_t(1));
-        QVERIFY(boxes.Shown[0].Text.startsWith(
+        QCOMPARE(boxes.shown.size(), std::size_t(1));
+        QVERIFY(boxes.shown[0].text.startsWith(
             QStringLiteral("Cannot open file \"%1\". ").arg(QString::fromStdString(missing))));
         QCOMPARE(form->SynEditMain->text(), std::string("kept"));
         QCOMPARE(form->OpenTextFileDialog1->FileName, QString::fromStdString(missing));
@@ -396,8 +396,8 @@ private slots:
 
         saveDialog->answers = {locked + "new.red", ""};
         Click(form->ButtonSave);
-        QCOMPARE(boxes.Shown.size(), std::size_t(1));
-        QVERIFY(boxes.Shown[0].Text.startsWith(QStringLiteral("Cannot create file")));
+        QCOMPARE(boxes.shown.size(), std::size_t(1));
+        QVERIFY(boxes.shown[0].text.startsWith(QStringLiteral("Cannot create file")));
 
         Click(form->ButtonSave);
         QCOMPARE(form->OpenTextFileDialog1->FileName,

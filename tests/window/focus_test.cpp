@@ -45,7 +45,7 @@ void FocusTest::ButtonCompileHasTheFocusAfterStart() {
     ShownForm f;
     QCOMPARE(NameOf(f.form, f.Focused()), QStringLiteral("ButtonCompile"));
     QTest::keyClick(f.Focused(), Qt::Key_Return);
-    QCOMPARE(f.form.Clicks, QStringList{"Compile"});
+    QCOMPARE(f.form.clicks, QStringList{"Compile"});
 }
 
 // Panels, splitters, the status bar and the panes' own parts never take the focus, so the
@@ -103,7 +103,7 @@ void FocusTest::KeysMoveTheFocus() {
     Focusable(f.form).at(from)->setFocus();
     QTest::keyClick(f.Focused(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(NameOf(f.form, f.Focused()), to);
-    QVERIFY(f.form.Clicks.isEmpty());
+    QVERIFY(f.form.clicks.isEmpty());
 }
 
 void FocusTest::EnterAndSpacePressTheFocusedButton_data() {
@@ -123,7 +123,7 @@ void FocusTest::EnterAndSpacePressTheFocusedButton() {
     ShownForm f;
     Focusable(f.form).at(button)->setFocus();
     QTest::keyClick(f.Focused(), Qt::Key(key));
-    QCOMPARE(f.form.Clicks, QStringList{command});
+    QCOMPARE(f.form.clicks, QStringList{command});
     QCOMPARE(NameOf(f.form, f.Focused()), button);
 }
 
@@ -144,7 +144,7 @@ void FocusTest::OnlyTheFocusedButtonActsAsDefault() {
     for (TButton* button : buttons)
         QVERIFY(!button->ActsAsDefault());
     QTest::keyClick(f.form.SynEditMain, Qt::Key_Return);
-    QVERIFY(f.form.Clicks.isEmpty());
+    QVERIFY(f.form.clicks.isEmpty());
 }
 
 // "&" in a caption shows as itself and makes no Alt key press the button.
@@ -155,7 +155,7 @@ void FocusTest::CaptionsCarryNoAccelerator() {
     QCOMPARE(f.form.ButtonSave->Caption(), QStringLiteral("Save"));
     for (Qt::Key key : {Qt::Key_L, Qt::Key_C, Qt::Key_S})
         QTest::keyClick(f.Focused(), key, Qt::AltModifier);
-    QVERIFY(f.form.Clicks.isEmpty());
+    QVERIFY(f.form.clicks.isEmpty());
 
     QWidget window;
     auto* button = new TButton(&window);
@@ -215,7 +215,7 @@ void FocusTest::AClickFocusesAPaneAndNothingElse() {
     Focusable(form).at(from)->setFocus();
     QTest::mouseClick(target, Qt::LeftButton, {}, point);
     QCOMPARE(NameOf(form, f.Focused()), to);
-    QVERIFY(form.Clicks.isEmpty());
+    QVERIFY(form.clicks.isEmpty());
 }
 
 QTEST_MAIN(FocusTest)

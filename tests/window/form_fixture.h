@@ -14,7 +14,7 @@
 // it, so a test can see which button reached its command and make a command fail.
 class RecordingFormMain : public TFormMain {
 public:
-    QStringList Clicks;
+    QStringList clicks;
     std::function<void()> OnClick;
 
     void ButtonLoadClick(QObject*) override { Record(QStringLiteral("Load")); }
@@ -23,7 +23,7 @@ public:
 
 private:
     void Record(const QString& name) {
-        Clicks << name;
+        clicks << name;
         if (OnClick)
             OnClick();
     }

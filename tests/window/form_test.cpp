@@ -75,7 +75,7 @@ void FormTest::WindowSettings() {
     QCOMPARE(form.Panel1->Caption(), QStringLiteral(" "));
     QCOMPARE(form.Panel2->Caption(), QStringLiteral(" "));
     for (const TSynEdit* pane : {form.SynEditMain, form.SynEditAssembly, form.SynEditMessage})
-        QCOMPARE(pane->Core().lineCount(), 0);
+        QCOMPARE(pane->core().lineCount(), 0);
 }
 
 // Before the first show, as the caret readout rewrites the first three panels from then on;
@@ -116,18 +116,18 @@ void FormTest::HandlerErrorShowsInTheErrorBoxAndTheWindowGoesOn() {
     ScopedMessageBoxPresenter installed(boxes);
     ShownForm f;
     f.form.OnClick = [&] {
-        if (f.form.Clicks.size() == 1)
+        if (f.form.clicks.size() == 1)
             throw std::runtime_error(message.toStdString());
     };
     f.form.ButtonLoad->click();
-    QCOMPARE(boxes.Shown.size(), std::size_t(1));
-    QCOMPARE(boxes.Shown[0].Caption, ApplicationTitle());
-    QCOMPARE(boxes.Shown[0].Icon, QMessageBox::Critical);
-    QCOMPARE(boxes.Shown[0].Text, shown);
+    QCOMPARE(boxes.shown.size(), std::size_t(1));
+    QCOMPARE(boxes.shown[0].caption, ApplicationTitle());
+    QCOMPARE(boxes.shown[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes.shown[0].text, shown);
 
     QTest::keyClick(f.Focused(), Qt::Key_Space);
-    QCOMPARE(f.form.Clicks, QStringList({"Load", "Compile"}));
-    QCOMPARE(boxes.Shown.size(), std::size_t(1));
+    QCOMPARE(f.form.clicks, QStringList({"Load", "Compile"}));
+    QCOMPARE(boxes.shown.size(), std::size_t(1));
 }
 
 // Copy with a clipboard that cannot be opened raises inside the pane's command.
@@ -142,10 +142,10 @@ void FormTest::EditingErrorInAnyPaneShowsInTheErrorBox() {
         QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
     }
-    QCOMPARE(boxes.Shown.size(), std::size_t(3));
-    for (const MessageBoxContent& box : boxes.Shown) {
-        QCOMPARE(box.Caption, ApplicationTitle());
-        QCOMPARE(box.Text, QStringLiteral("Cannot open clipboard."));
+    QCOMPARE(boxes.shown.size(), std::size_t(3));
+    for (const MessageBoxContent& box : boxes.shown) {
+        QCOMPARE(box.caption, ApplicationTitle());
+        QCOMPARE(box.text, QStringLiteral("Cannot open clipboard."));
     }
 }
 

@@ -180,7 +180,7 @@ void LayoutTest::EscapeEndsADragStartedInTheWindow() {
     drag.MoveBy(0, -200);
     drag.ReleaseAt(0, -200);
     QCOMPARE(f.form.SynEditMessage->height(), 184);
-    QVERIFY(f.form.Clicks.isEmpty());
+    QVERIFY(f.form.clicks.isEmpty());
 }
 
 QTEST_MAIN(LayoutTest)

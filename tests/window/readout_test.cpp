@@ -86,7 +86,7 @@ void ReadoutTest::OnlyTheMainPanesEventsRefreshTheReadout() {
     form.SynEditAssembly->setText("listing");
     form.SynEditMessage->setText("errors");
     QTest::qWait(50); // the repaints of the new texts
-    form.SynEditMain->Core().setCaret({2, 3});
+    form.SynEditMain->core().setCaret({2, 3});
 
     for (TSynEdit* result : {form.SynEditAssembly, form.SynEditMessage}) {
         result->setFocus();
