@@ -20,7 +20,7 @@ CAPTION = ("Tarnwick's Redcode Editor & External Compiler (PMARSW95.EXE) "
            "(version 0.01 created on 1 april 2010)")
 CLIENT_SIZE = (1291, 1037)
 
-# Where to click, in the client area: the middle of each control (Part of the window's layout).
+# Where to click, in the client area: the middle of each control, from the window's layout.
 LOAD, COMPILE, SAVE = (45, 20), (133, 20), (221, 20)
 MAIN_PANE, LISTING_PANE, ERROR_PANE = (500, 400), (1160, 400), (600, 970)
 
