@@ -1,4 +1,4 @@
-# The Debian package: tarnwicks-redcode-editor_<version>_amd64.deb, made by CPack from the install
+# The Debian package: tarnwicks-redcode-editor_<version>_<arch>.deb (amd64 here), made by CPack from the install
 # rules, with its shared-library dependencies computed by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarnwicks-redcode-editor)
