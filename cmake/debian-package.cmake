@@ -1,5 +1,5 @@
-# The Debian package: tarnwicks-redcode-editor_<version>_<arch>.deb (amd64 here), made by CPack from the install
-# rules, with its shared-library dependencies computed by dpkg-shlibdeps.
+# The Debian package: tarnwicks-redcode-editor_<version>_<arch>.deb (amd64 here), made by CPack
+# from the install rules, with its shared-library dependencies computed by dpkg-shlibdeps.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarnwicks-redcode-editor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
