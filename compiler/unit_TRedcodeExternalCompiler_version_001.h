@@ -36,7 +36,7 @@ public:
     bool ReadErrorFile();
 
     // The whole pipeline; stops at the first false. A missing or failing pmarsw95 is not
-    // detected: its complaint is in ErrorText. False at once, touching no file, for a program
+    // detected: its complaint is in ErrorText. False at once, touching no file, for a work
     // folder whose path holds a double quote, which the script could not quote.
     bool Compile();
 };

@@ -14,7 +14,7 @@ std::string ProgramFolder();
 
 // Folder for a compile's work files, ending with its separator: the program's own folder
 // where a file can be created in it (found by trying); elsewhere on POSIX a folder of the
-// user's own, made on first use: $XDG_RUNTIME_DIR/tarnwicks-redcode-editor/, else
+// user's own, made when it is chosen: $XDG_RUNTIME_DIR/tarnwicks-redcode-editor/, else
 // ${XDG_CACHE_HOME:-$HOME/.cache}/tarnwicks-redcode-editor/. Windows keeps the program folder.
 std::string WorkFolderFor(const std::string& programFolder);
 inline std::string WorkFolder() {

@@ -23,6 +23,7 @@ PROGRAM_FOLDER = f"usr/lib/{PACKAGE}"
 WARRIOR = "/usr/share/doc/pmars/examples/validate.red"
 PMARS = shutil.which("pmars") or "/usr/games/pmars"
 USER = "nobody"
+USER_GROUP = subprocess.run(["id", "-gn", USER], capture_output=True, text=True).stdout.strip()
 CAPTION = ("Tarnwick's Redcode Editor & External Compiler (PMARSW95.EXE) "
            "(version 0.01 created on 1 april 2010)")
 # The middle of each control in the window's client area.
@@ -52,9 +53,6 @@ def as_user(command, env):
     """The command line that runs command as the unprivileged user with exactly env."""
     return ["setpriv", f"--reuid={USER}", f"--regid={USER_GROUP}", "--clear-groups", "env", "-i",
             *(f"{k}={v}" for k, v in env.items()), *command]
-
-
-USER_GROUP = subprocess.run(["id", "-gn", USER], capture_output=True, text=True).stdout.strip()
 
 
 def users_home(scratch):
