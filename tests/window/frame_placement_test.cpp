@@ -194,6 +194,24 @@ public:
 
     QString ProgramErrors() { return QString::fromLocal8Bit(program_.readAllStandardError()); }
 
+    // Asks the program's window to close, as a window manager's close button does, and gives
+    // the program's exit status once it has ended; nothing when it did not end.
+    std::optional<int> CloseProgram(xcb_window_t client) {
+        xcb_client_message_event_t close{};
+        close.response_type = XCB_CLIENT_MESSAGE;
+        close.format = 32;
+        close.window = client;
+        close.type = Atom("WM_PROTOCOLS");
+        close.data.data32[0] = Atom("WM_DELETE_WINDOW");
+        close.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection_, 0, client, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&close));
+        xcb_flush(connection_);
+        if (!program_.waitForFinished(30000) || program_.exitStatus() != QProcess::NormalExit)
+            return std::nullopt;
+        return program_.exitCode();
+    }
+
 private:
     static void StartOwned(QProcess& process, const QString& program,
                            const QStringList& arguments) {
@@ -204,6 +222,9 @@ private:
     QProcessEnvironment Environment() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // No session bus, as on a bare X server: where Qt's D-Bus thread finds none, the system's
+        // D-Bus library keeps a buffer to the end, which a sanitizer build must not report.
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         environment.insert(QStringLiteral("DISPLAY"), display_);
         return environment;
     }
@@ -350,6 +371,12 @@ void FramePlacementTest::FirstShowCentresTheOuterWindow() {
     const std::optional<QPoint> whenMapped = session.PositionWhenMapped(window->frame);
     QVERIFY(whenMapped.has_value());
     QCOMPARE(*whenMapped, outer.topLeft());
+
+    // Closed, it ends cleanly: in a sanitizer build, with no leak reported.
+    const std::optional<int> status = session.CloseProgram(window->client);
+    const QString errors = session.ProgramErrors();
+    QVERIFY2(status == 0, qPrintable("the program did not end with status 0: " + errors));
+    QVERIFY2(!errors.contains("Sanitizer"), qPrintable(errors));
 }
 
 QTEST_GUILESS_MAIN(FramePlacementTest)
