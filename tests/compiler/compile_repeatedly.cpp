@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 
@@ -21,9 +22,14 @@ int main(int argc, char** argv) {
     int wrong = 0;
     for (int run = std::atoi(argv[3]); run > 0; --run) {
         try {
-            if (!compiler.Compile() ||
-                compiler.OutputText.find(compiler.InputText) == std::string::npos)
+            if (!compiler.Compile()) {
+                std::fprintf(stderr, "the compile did not complete\n");
                 ++wrong;
+            } else if (compiler.OutputText.find(compiler.InputText) == std::string::npos) {
+                std::fprintf(stderr, "%s read the listing of: %s\n", argv[2],
+                             compiler.OutputText.c_str());
+                ++wrong;
+            }
         } catch (const std::exception& error) {
             std::fprintf(stderr, "%s\n", error.what());
             ++wrong;
