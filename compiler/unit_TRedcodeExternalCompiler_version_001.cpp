@@ -4,6 +4,7 @@
 #include "compiler/unit_execute_command_line_version_001.h"
 #include "platform/files/files.h"
 #include "platform/files/whole_files.h"
+#include "platform/lock/work_folder_lock.h"
 #include "platform/process/process.h"
 
 namespace {
@@ -35,7 +36,8 @@ TRedcodeCompiler::TRedcodeCompiler() : TRedcodeCompiler(platform::WorkFolder()) 
 TRedcodeCompiler::TRedcodeCompiler(const std::string& workFolder)
     : InputFileName(workFolder + "InputText.red"), OutputFileName(workFolder + "OutputText.red"),
       ErrorFileName(workFolder + "ErrorText.txt"), BatchFileName(workFolder + "Compile.bat"),
-      BatchText(MakeBatchText(InputFileName, OutputFileName, ErrorFileName)) {}
+      BatchText(MakeBatchText(InputFileName, OutputFileName, ErrorFileName)),
+      workFolder_(workFolder) {}
 
 bool TRedcodeCompiler::WriteInputFile() {
     return WriteWhole(InputFileName, InputText);
@@ -54,11 +56,14 @@ bool TRedcodeCompiler::ReadErrorFile() {
 }
 
 bool TRedcodeCompiler::Compile() {
-    // A double quote in the work folder would end a path's quotes in the script, whose lines
-    // would then name other files, even delete them: such a folder is refused before anything
-    // is written. Windows allows no such folder; POSIX does.
-    if (InputFileName.find('"') != std::string::npos)
+    // The script's lines could delete files other than the work files: such a folder is
+    // refused before anything is written. WorkFolderFor passes over a program folder like
+    // that; only a user's own folder or one given by the caller comes here.
+    if (!platform::FitsInScriptQuotes(InputFileName))
         return false;
+    // Another copy of the editor sharing the folder would otherwise compile our source or
+    // leave us its listing: the whole pipeline is one turn, and a second copy waits for it.
+    const platform::WorkFolderLock turn(workFolder_);
     return WriteInputFile() && WriteBatchFile() &&
            ExecuteCommandLine(BatchFileName, platform::kShowHidden) && ReadOutputFile() &&
            ReadErrorFile();

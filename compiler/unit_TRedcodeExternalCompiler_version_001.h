@@ -4,7 +4,8 @@
 #include <string>
 
 // Works through four files in one folder: it writes the source and a three-line script, runs
-// the script hidden, and reads back the listing and the error text that pmarsw95 left.
+// the script hidden, and reads back the listing and the error text that pmarsw95 left. A fifth,
+// Compile.lock, keeps compiles in the same folder apart.
 class TRedcodeCompiler {
 public:
     // Work files in the folder of the running executable, or where it cannot be written, in
@@ -36,7 +37,12 @@ public:
     bool ReadErrorFile();
 
     // The whole pipeline; stops at the first false. A missing or failing pmarsw95 is not
-    // detected: its complaint is in ErrorText. False at once, touching no file, for a work
-    // folder whose path holds a double quote, which the script could not quote.
+    // detected: its complaint is in ErrorText. It holds the work folder's lock throughout
+    // (platform::WorkFolderLock): while another compile in the same folder runs, in this
+    // process or another, it waits, as long as that takes. False at once, touching no file,
+    // for a work folder whose path holds a double quote, which the script could not quote.
     bool Compile();
+
+private:
+    const std::string workFolder_;
 };

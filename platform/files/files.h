@@ -12,9 +12,17 @@ namespace platform {
 // Folder of the running executable, ending with its separator ("/" or "\").
 std::string ProgramFolder();
 
+// True when path can stand between the double quotes of the compile script, which has no way
+// to write a quote inside them: one in the path would end them early, and the script's lines
+// would then name other files. Windows allows no quote in a name; POSIX does.
+inline bool FitsInScriptQuotes(const std::string& path) {
+    return path.find('"') == std::string::npos;
+}
+
 // Folder for a compile's work files, ending with its separator: the program's own folder
-// where a file can be created in it (found by trying); elsewhere on POSIX a folder of the
-// user's own, made when it is chosen: $XDG_RUNTIME_DIR/tarnwicks-redcode-editor/, else
+// where a file can be created in it (found by trying) and its path fits in the script's
+// quotes; elsewhere on POSIX a folder of the user's own, made when it is chosen:
+// $XDG_RUNTIME_DIR/tarnwicks-redcode-editor/, else
 // ${XDG_CACHE_HOME:-$HOME/.cache}/tarnwicks-redcode-editor/. Windows keeps the program folder.
 std::string WorkFolderFor(const std::string& programFolder);
 inline std::string WorkFolder() {

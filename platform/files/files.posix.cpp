@@ -61,10 +61,11 @@ std::string AbsoluteVariable(const char* name) {
 } // namespace
 
 // Two copies of the editor run by one user share the folder, as they share the program's; the
-// lock on the work files keeps them from writing at once. A folder that cannot be made shows
-// in the create error of the first work file.
+// work folder's lock (WorkFolderLock) keeps their compiles apart. A folder that cannot be made
+// shows in the create error of the first work file. The user's own folder is taken whatever
+// its path holds: where it holds a double quote, Compile refuses it.
 std::string WorkFolderFor(const std::string& programFolder) {
-    if (CanCreateFileIn(programFolder))
+    if (FitsInScriptQuotes(programFolder) && CanCreateFileIn(programFolder))
         return programFolder;
     std::string base = AbsoluteVariable("XDG_RUNTIME_DIR");
     if (base.empty()) {

@@ -4,17 +4,41 @@
 #include "platform/files/files.h"
 #include "tests/support/test_system.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 using namespace testing_support;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Sets an environment variable for the life of the object.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name) {
+        if (const char* current = std::getenv(name))
+            saved_ = current;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
 
 // A program folder with blanks in its path, and a folder of fake pmarsw95 programs on PATH.
 class CompileTest : public testing::Test {
@@ -44,7 +68,7 @@ TEST_F(CompileTest, PassesEveryByteThroughAndReadsBothResultsBack) {
 }
 
 // With the folder /x/q"x/ the script would delete /x/qx/OutputText.red: nothing may run.
-TEST_F(CompileTest, AProgramFolderWithADoubleQuoteIsRefusedBeforeAnyFileIsTouched) {
+TEST_F(CompileTest, AWorkFolderWithADoubleQuoteIsRefusedBeforeAnyFileIsTouched) {
     FakePmarsw95("echo ran > \"$3\"");
     fs::create_directory(folder.Path() / "q\"x");
     fs::create_directory(folder.Path() / "qx");
@@ -57,6 +81,44 @@ TEST_F(CompileTest, AProgramFolderWithADoubleQuoteIsRefusedBeforeAnyFileIsTouche
     EXPECT_TRUE(fs::is_empty(folder.Path() / "q\"x"));
     EXPECT_EQ(ReadBytes(bystander), "not a work file");
     EXPECT_EQ(quoted.OutputText, "from before");
+}
+
+// The script could not name a program folder like that, so the work files go where they go
+// when the program's folder cannot be written, and the compile works.
+TEST_F(CompileTest, AProgramFolderWithADoubleQuoteCompilesInTheUsersOwnFolder) {
+    FakePmarsw95("exec cat \"$1\" > \"$3\"");
+    const fs::path program = folder.Path() / "q\"x";
+    fs::create_directory(program);
+    ScratchFolder runtime{"runtime"};
+    ScopedVariable runtimeFolder("XDG_RUNTIME_DIR", runtime.Path().string());
+    TRedcodeCompiler quoted(platform::WorkFolderFor(program.string() + "/"));
+    quoted.InputText = "DAT 0";
+
+    ASSERT_TRUE(quoted.Compile());
+    EXPECT_EQ(quoted.OutputText, "DAT 0");
+    EXPECT_EQ(quoted.InputFileName, runtime.File("tarnwicks-redcode-editor/InputText.red"));
+    EXPECT_TRUE(fs::is_empty(program));
+}
+
+// Two copies of the editor share a work folder: while one compiles the other waits its turn,
+// and each reads back the listing of its own source, never the other's nor an error.
+TEST_F(CompileTest, TwoProcessesCompilingInOneFolderEachReadTheirOwnListings) {
+    FakePmarsw95("exec cat \"$1\" > \"$3\"");
+    std::vector<pid_t> copies;
+    for (const char* warrior : {"Imp", "Dwarf"}) {
+        std::string program = COMPILE_REPEATEDLY, work = folder.Path().string(), name = warrior,
+                    count = "200";
+        char* const argv[] = {program.data(), work.data(), name.data(), count.data(), nullptr};
+        pid_t copy = -1;
+        ASSERT_EQ(posix_spawn(&copy, program.c_str(), nullptr, nullptr, argv, environ), 0);
+        copies.push_back(copy);
+    }
+    for (const pid_t copy : copies) {
+        int status = 0;
+        ASSERT_EQ(waitpid(copy, &status, 0), copy);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "compiles of 200 that went wrong";
+    }
 }
 
 TEST_F(CompileTest, AnEmptySourceStillRuns) {

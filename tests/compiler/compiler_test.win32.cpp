@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <vector>
 #include <windows.h>
 
 using namespace testing_support;
@@ -12,13 +13,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The build names the fake by its host path; under Wine the host's root is drive Z:.
-std::string FakePmarsw95() {
-    std::string path = FAKE_PMARSW95;
+// The build names its programs by their host paths; under Wine the host's root is drive Z:.
+std::string ProgramPath(std::string path) {
     if (!path.empty() && path.front() == '/')
         path = "Z:" + path;
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
+}
+
+std::string FakePmarsw95() {
+    return ProgramPath(FAKE_PMARSW95);
 }
 
 void SetVariable(const char* name, const char* value) {
@@ -87,4 +91,32 @@ TEST_F(CompileTest, AFolderNamedLikeTheListingCountsAsAbsent) {
     compiler.OutputText = "from before";
     EXPECT_TRUE(compiler.ReadOutputFile());
     EXPECT_EQ(compiler.OutputText, "");
+}
+
+// Two copies of the editor share a work folder: while one compiles the other waits its turn,
+// and each reads back the listing of its own source, never the other's nor an error.
+TEST_F(CompileTest, TwoProcessesCompilingInOneFolderEachReadTheirOwnListings) {
+    InstallFake();
+    constexpr int kCompiles = 10;
+    std::vector<PROCESS_INFORMATION> copies;
+    for (const char* warrior : {"Imp", "Dwarf"}) {
+        std::string commandLine = "\"" + ProgramPath(COMPILE_REPEATEDLY) + "\" \"" +
+                                  folder.Path().string() + "\" " + warrior + " " +
+                                  std::to_string(kCompiles);
+        STARTUPINFOA startup{};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION copy{};
+        ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   nullptr, &startup, &copy))
+            << commandLine;
+        copies.push_back(copy);
+    }
+    for (const PROCESS_INFORMATION& copy : copies) {
+        WaitForSingleObject(copy.hProcess, INFINITE);
+        DWORD wrong = 0;
+        EXPECT_TRUE(GetExitCodeProcess(copy.hProcess, &wrong));
+        EXPECT_EQ(wrong, 0u) << "compiles of " << kCompiles << " that went wrong";
+        CloseHandle(copy.hProcess);
+        CloseHandle(copy.hThread);
+    }
 }

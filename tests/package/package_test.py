@@ -100,7 +100,8 @@ class TheUnpackedPackage(unittest.TestCase):
         self.assertEqual(listing.splitlines(), pmars_listing(WARRIOR).splitlines())
         self.assertEqual(os.stat(work).st_mode & 0o777, 0o700)
         self.assertEqual(sorted(os.listdir(work)),
-                         ["Compile.bat", "ErrorText.txt", "InputText.red", "OutputText.red"])
+                         ["Compile.bat", "Compile.lock", "ErrorText.txt", "InputText.red",
+                          "OutputText.red"])
         self.assertNotIn("InputText.red", os.listdir(program))
 
 
@@ -212,7 +213,8 @@ class TheInstalledPackage(unittest.TestCase):
         self.assertEqual(left, [])
         # What the user's run made stays in the user's own folders.
         self.assertEqual(sorted(os.listdir(work)),
-                         ["Compile.bat", "ErrorText.txt", "InputText.red", "OutputText.red"])
+                         ["Compile.bat", "Compile.lock", "ErrorText.txt", "InputText.red",
+                          "OutputText.red"])
 
 
 if __name__ == "__main__":
