@@ -143,6 +143,12 @@ public:
         }
     }
 
+    // The dialog's native window, made now so that its frame is known before it shows. Not
+    // winId(): that marks the dialog native, and Qt then gives every control of the owner
+    // window a native window of its own; at a fractional scale their edges fall between device
+    // pixels, and the owner's panes kept a line of the closed dialog on screen.
+    void CreateNativeWindow() { create(); }
+
     // Puts a name in the field exactly as it is; selectFile() shows a name that begins with
     // ":" without it.
     void OfferName(const QString& name) {
@@ -312,7 +318,7 @@ bool TTextFileDialog::Execute() {
     }
     // The native window exists from here on, so its frame is counted where the platform knows
     // it before the dialog is shown.
-    dialog.winId();
+    dialog.CreateNativeWindow();
     if (QScreen* monitor = MonitorFor(parent_)) {
         dialog.move(DialogPosition(monitor->geometry(), dialog.frameGeometry().size()));
     }

@@ -142,6 +142,7 @@ private slots:
     void SaveStaysOpenWhenReplacingIsDeclined();
     void ANameIsOneFileWhateverItsCharacters_data();
     void ANameIsOneFileWhateverItsCharacters();
+    void TheOwnersControlsKeepSharingItsNativeWindow();
     void EncodingRowSitsUnderTheFileTypeRowAsWide();
 
 private:
@@ -542,6 +543,23 @@ void TextFileDialogTest::ANameIsOneFileWhateverItsCharacters() {
     if (asks)
         QCOMPARE(answerer.seen.first().text,
                  QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(name));
+}
+
+// A dialog leaves the window that owns it as it was: its controls are drawn into the window's
+// own native window. Had each control got one of its own, their edges would fall between device
+// pixels at a fractional scale (125 %, 150 %), and the X server left a line of the closed dialog
+// on the panes below it.
+void TextFileDialogTest::TheOwnersControlsKeepSharingItsNativeWindow() {
+    auto* pane = new QWidget(window_.get());
+    pane->setGeometry(10, 10, 200, 100);
+    pane->show();
+    for (const QString kind : {"open", "save"}) {
+        auto dialog = MakeDialog(kind, window_.get(), [](QFileDialog& shown) { shown.reject(); });
+        QVERIFY(!dialog->Execute());
+        QVERIFY(!LeftOpen(*dialog));
+        QCOMPARE(pane->internalWinId(), WId(0));
+        QVERIFY(!pane->testAttribute(Qt::WA_NativeWindow));
+    }
 }
 
 void TextFileDialogTest::EncodingRowSitsUnderTheFileTypeRowAsWide() {
