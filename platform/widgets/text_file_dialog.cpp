@@ -1,14 +1,22 @@
 // TOpenTextFileDialog and TSaveTextFileDialog: modal file dialogs with an "Encoding:" row.
 #include "platform/widgets/text_file_dialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QChildEvent>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
 #include <QScreen>
 
 namespace {
@@ -84,6 +92,154 @@ QComboBox* AddEncodingRow(QFileDialog& dialog, const QStringList& encodings, int
     return list;
 }
 
+// The file a name confirmed in a folder stands for. The name is taken whole: quotes, blanks at
+// either end, "*", "?", "\" and line breaks are characters of it like any other (on Windows "\"
+// separates folders, as "/" does everywhere). A whole path stays as it is, anything else is
+// joined to the folder. A leading "~" or "~/" means the home folder, unless the folder holds
+// a file or folder of exactly that name. Without an extension the name gets the default one.
+QString ConfirmedPath(const QString& folder, const QString& typed, const QString& defaultSuffix) {
+    const QString name = QDir::fromNativeSeparators(typed);
+    // Not QDir::filePath, which takes a name beginning with ":" for a resource path.
+    const bool wholePath =
+        name.startsWith(u'/') || (QDir::separator() == u'\\' && QDir::isAbsolutePath(name));
+    QString path = wholePath ? name : folder + (folder.endsWith(u'/') ? "" : "/") + name;
+    const bool home = name == u'~' || name.startsWith(QStringLiteral("~/"));
+    if (home && !QFileInfo::exists(path)) {
+        path = QDir::homePath() + name.mid(1);
+    }
+    const QFileInfo file(path);
+    if (!defaultSuffix.isEmpty() && !file.isDir() && !file.fileName().contains(u'.')) {
+        path += u'.' + defaultSuffix;
+    }
+    return path;
+}
+
+// Qt's own file dialog, whose name field holds one name. Qt reads a field with a double quote
+// in it as a list of quoted names: it confirmed the text between the last two quotes, picked
+// those pieces in the file list (which then wrote one of them into the field), and greyed the
+// confirm button when a piece was empty. Here the field's text is the name, whole, wherever
+// it is read.
+class OneNameFileDialog : public QFileDialog {
+public:
+    explicit OneNameFileDialog(QWidget* parent) : QFileDialog(parent) {
+        // Qt's own dialog, not the desktop's, so that the encoding row can be added to it.
+        setOption(DontUseNativeDialog);
+        nameField_ = findChild<QLineEdit*>("fileNameEdit");
+        fileList_ = findChild<QListView*>("listView");
+        buttonBox_ = findChild<QDialogButtonBox*>("buttonBox");
+        if (nameField_) {
+            // In place of Qt's reading of the field as a list, which follows every edit.
+            QObject::disconnect(nameField_, SIGNAL(textChanged(QString)), this,
+                                SLOT(_q_autoCompleteFileName(QString)));
+            connect(nameField_, &QLineEdit::textChanged, this, &OneNameFileDialog::PickNamedFile);
+        }
+        if (buttonBox_) {
+            // Qt makes new buttons whenever the accept mode changes: each is watched as it
+            // comes.
+            buttonBox_->installEventFilter(this);
+            for (QAbstractButton* button : buttonBox_->buttons()) {
+                button->installEventFilter(this);
+            }
+        }
+    }
+
+    // The dialog's native window, made now so that its frame is known before it shows. Not
+    // winId(): that marks the dialog native, and Qt then gives every control of the owner
+    // window a native window of its own; at a fractional scale their edges fall between device
+    // pixels, and the owner's panes kept a line of the closed dialog on screen.
+    void CreateNativeWindow() { create(); }
+
+    // Puts a name in the field exactly as it is; selectFile() shows a name that begins with
+    // ":" without it.
+    void OfferName(const QString& name) {
+        if (nameField_) {
+            nameField_->setText(name);
+        } else {
+            selectFile(name);
+        }
+    }
+
+    void accept() override {
+        const QString typed = nameField_ ? nameField_->text() : QString();
+        if (typed.isEmpty()) {
+            // Nothing typed to misread: a folder picked in the list opens as Qt opens it.
+            QFileDialog::accept();
+            return;
+        }
+        const QString path = ConfirmedPath(directory().absolutePath(), typed, defaultSuffix());
+        const QFileInfo file(path);
+        if (file.isDir()) {
+            setDirectory(path);
+            nameField_->clear();
+            return;
+        }
+        if (acceptMode() == AcceptSave && !testOption(DontConfirmOverwrite) && file.exists()) {
+            // Qt's own question, in its words and translations; No keeps the dialog open.
+            const QString question = tr("%1 already exists.\nDo you want to replace it?");
+            if (QMessageBox::warning(this, windowTitle(), question.arg(file.fileName()),
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No) != QMessageBox::Yes) {
+                return;
+            }
+        }
+        emit filesSelected({path});
+        emit fileSelected(path);
+        QDialog::accept();
+    }
+
+protected:
+    // Qt greys the confirm button whenever its list reading of the field comes out empty; a
+    // field that holds a name keeps it usable.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == buttonBox_ && event->type() == QEvent::ChildAdded) {
+            static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+        } else if (event->type() == QEvent::EnabledChange && watched == ConfirmButton() &&
+                   !ConfirmButton()->isEnabled() && HoldsAName()) {
+            ConfirmButton()->setEnabled(true);
+        }
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+private:
+    // The list shows the file the field names, when there is one in the folder, as Qt's list
+    // follows a typed name.
+    void PickNamedFile(const QString& typed) {
+        auto* files = fileList_ ? qobject_cast<QFileSystemModel*>(fileList_->model()) : nullptr;
+        if (!files || !fileList_->selectionModel()) {
+            return;
+        }
+        const QString path = ConfirmedPath(directory().absolutePath(), typed, QString());
+        const QModelIndex index = typed.isEmpty() ? QModelIndex() : files->index(path);
+        if (index.isValid() && index.parent() == fileList_->rootIndex()) {
+            fileList_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
+                                                           QItemSelectionModel::Rows);
+            fileList_->scrollTo(index);
+        } else {
+            fileList_->selectionModel()->clearSelection();
+        }
+        if (ConfirmButton() && HoldsAName()) {
+            ConfirmButton()->setEnabled(true);
+        }
+    }
+
+    bool HoldsAName() const { return nameField_ && !nameField_->text().isEmpty(); }
+
+    // The "Open" or "Save" button.
+    QAbstractButton* ConfirmButton() const {
+        for (QAbstractButton* button :
+             buttonBox_ ? buttonBox_->buttons() : QList<QAbstractButton*>()) {
+            if (buttonBox_->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+                return button;
+            }
+        }
+        return nullptr;
+    }
+
+    QLineEdit* nameField_ = nullptr;
+    QListView* fileList_ = nullptr;
+    QDialogButtonBox* buttonBox_ = nullptr;
+};
+
 } // namespace
 
 QList<FileTypeEntry> ParseFilter(const QString& filter) {
@@ -109,9 +265,7 @@ TTextFileDialog::TTextFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
     : Options(options), parent_(parent), mode_(mode) {}
 
 bool TTextFileDialog::Execute() {
-    QFileDialog dialog(parent_);
-    // Qt's own dialog, not the desktop's, so that the encoding row can be added to it.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    OneNameFileDialog dialog(parent_);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(mode_);
     // Any name is accepted, also for opening: loading a missing file then fails with its error.
@@ -137,16 +291,15 @@ bool TTextFileDialog::Execute() {
         // Start in the named file's folder with its name in the field; a bare name starts
         // wherever the dialog would start anyway.
         const QFileInfo start(FileName);
-        auto* nameField = dialog.findChild<QLineEdit*>("fileNameEdit");
         if (start.fileName() == FileName) {
-            dialog.selectFile(FileName);
-        } else if (QFileInfo(start.absolutePath()).isDir() || !nameField) {
+            dialog.OfferName(FileName);
+        } else if (QFileInfo(start.absolutePath()).isDir()) {
             dialog.setDirectory(start.absolutePath());
-            dialog.selectFile(start.fileName());
+            dialog.OfferName(start.fileName());
         } else {
             // The folder is gone: the dialog would show another one and join the name to it,
             // so the whole path stays in the field and confirming keeps it.
-            nameField->setText(QDir::toNativeSeparators(start.absoluteFilePath()));
+            dialog.OfferName(QDir::toNativeSeparators(start.absoluteFilePath()));
         }
     }
 
@@ -165,7 +318,7 @@ bool TTextFileDialog::Execute() {
     }
     // The native window exists from here on, so its frame is counted where the platform knows
     // it before the dialog is shown.
-    dialog.winId();
+    dialog.CreateNativeWindow();
     if (QScreen* monitor = MonitorFor(parent_)) {
         dialog.move(DialogPosition(monitor->geometry(), dialog.frameGeometry().size()));
     }

@@ -75,11 +75,18 @@ void PickEntry(QComboBox* list, int index) {
     }
 }
 
+// Types a name over the field's text, a key per character (one without a key of its own, as
+// "\u00e9", comes as its text alone, as an input method sends it).
 void TypeName(QFileDialog& dialog, const QString& name) {
     QLineEdit* field = NameField(dialog);
     field->setFocus();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, name);
+    for (const QChar character : name) {
+        if (character.unicode() < 0x80)
+            QTest::keyClick(field, character.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, character, Qt::NoModifier);
+    }
 }
 
 // The "Open" or "Save" button.
@@ -133,6 +140,9 @@ private slots:
     void OnlySaveAsksBeforeReplacingAFile_data();
     void OnlySaveAsksBeforeReplacingAFile();
     void SaveStaysOpenWhenReplacingIsDeclined();
+    void ANameIsOneFileWhateverItsCharacters_data();
+    void ANameIsOneFileWhateverItsCharacters();
+    void TheOwnersControlsKeepSharingItsNativeWindow();
     void EncodingRowSitsUnderTheFileTypeRowAsWide();
 
 private:
@@ -461,6 +471,95 @@ void TextFileDialogTest::SaveStaysOpenWhenReplacingIsDeclined() {
     QVERIFY(answerer.seen[0].text.contains("a.red"));
     QVERIFY(answerer.seen[1].text.contains("b.txt"));
     QCOMPARE(dialog->FileName, InFolder("b.txt"));
+}
+
+// Every character but "/" may stand in a file name, and the name field holds one name: quotes,
+// blanks at either end, wildcards and the rest are part of it. Each name is offered back as it
+// is, confirming it chooses that file and no other, and saving over it asks first. Beside each
+// name lies the file that reading quotes as separators or "*" as a pattern would pick instead.
+void TextFileDialogTest::ANameIsOneFileWhateverItsCharacters_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("entry"); // "offered": the dialog opens on it; "typed": typed in
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("decoy");
+    QTest::addColumn<bool>("exists");
+    struct Name {
+        QString name, decoy;
+        bool exists = true;
+    };
+    const QList<Name> names = {
+        {"my wa'r\"ior \u00e9.red", "ior \u00e9.red"},
+        {"\"a.red\" \"b.txt\"", "a.red"},
+        {"ends in a quote\"", "ends in a quote"},
+        {"\"", "a.red"},
+        {"  blanks at both ends.red  ", "blanks at both ends.red"},
+        {"star*.red", "star one.red"},
+        {"*", "a.red"},
+        {"what?.red", "whatX.red"},
+        {"back\\slash.red", "slash.red"},
+        {":colon.red", "colon.red"},
+        {"~", "a.red"},
+        {"new\nline.red", "line.red"},
+        // A pattern is a name too, also when no file has it: it lists nothing.
+        {"*.txt", "b.txt", false},
+    };
+    for (const QString kind : {"open", "save"}) {
+        for (const QString entry : {"offered", "typed"}) {
+            for (const auto& [name, decoy, exists] : names) {
+                if (entry == "typed" && name.contains(u'\n'))
+                    continue; // a name field takes no line break from the keyboard
+                QTest::addRow("%s, %s: %s", qPrintable(kind), qPrintable(entry),
+                              qPrintable(QString(name).replace(u'\n', "\\n")))
+                    << kind << entry << name << decoy << exists;
+            }
+        }
+    }
+}
+
+void TextFileDialogTest::ANameIsOneFileWhateverItsCharacters() {
+    QFETCH(QString, kind);
+    QFETCH(QString, entry);
+    QFETCH(QString, name);
+    QFETCH(QString, decoy);
+    QFETCH(bool, exists);
+    for (const QString& file : exists ? QStringList{name, decoy} : QStringList{decoy}) {
+        QFile existing(InFolder(file));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+    }
+    MessageBoxAnswerer answerer(QMessageBox::Yes);
+    QString shownName;
+    auto dialog = MakeDialog(kind, window_.get(), [&](QFileDialog& shown) {
+        if (entry == "typed")
+            TypeName(shown, name);
+        shownName = NameField(shown)->text();
+        Confirm(shown);
+    });
+    dialog->FileName = InFolder(entry == "offered" ? name : "b.txt");
+    QVERIFY(dialog->Execute());
+    QCOMPARE(shownName, name);
+    QCOMPARE(dialog->FileName, InFolder(name));
+    const bool asks = kind == "save" && exists;
+    QCOMPARE(answerer.seen.size(), asks ? 1 : 0);
+    if (asks)
+        QCOMPARE(answerer.seen.first().text,
+                 QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(name));
+}
+
+// A dialog leaves the window that owns it as it was: its controls are drawn into the window's
+// own native window. Had each control got one of its own, their edges would fall between device
+// pixels at a fractional scale (125 %, 150 %), and the X server left a line of the closed dialog
+// on the panes below it.
+void TextFileDialogTest::TheOwnersControlsKeepSharingItsNativeWindow() {
+    auto* pane = new QWidget(window_.get());
+    pane->setGeometry(10, 10, 200, 100);
+    pane->show();
+    for (const QString kind : {"open", "save"}) {
+        auto dialog = MakeDialog(kind, window_.get(), [](QFileDialog& shown) { shown.reject(); });
+        QVERIFY(!dialog->Execute());
+        QVERIFY(!LeftOpen(*dialog));
+        QCOMPARE(pane->internalWinId(), WId(0));
+        QVERIFY(!pane->testAttribute(Qt::WA_NativeWindow));
+    }
 }
 
 void TextFileDialogTest::EncodingRowSitsUnderTheFileTypeRowAsWide() {

@@ -8,6 +8,7 @@
 #include "window/UnitMain.h"
 #include "window/tbutton.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -298,6 +299,54 @@ private slots:
         QVERIFY(boxes.shown.empty());
         QCOMPARE(ReadBytes(copy), std::string("a\nb\tc \0d\n", 10));
         QCOMPARE(form->OpenTextFileDialog1->FileName, QString::fromStdString(copy));
+    }
+
+    // A name with quotes and blanks in it, picked in the Load dialog's list: Save offers it
+    // back, asks before replacing it, and writes that file, not the one named by the text
+    // after its last quote.
+    void saveAfterLoadWritesTheLoadedFileWhateverItsName() {
+        const std::string name = "my wa'r\"ior \u00e9.red";
+        const std::string tail = "ior \u00e9.red";
+        WriteBytes(folder->File(name), "old text");
+        form->OpenTextFileDialog1 = std::make_unique<SelfAnsweringDialog<TOpenTextFileDialog>>(
+            form.get(), [&](QFileDialog& dialog) {
+                // The file list, in whichever of its two views the dialog shows.
+                auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+                if (!list->isVisible())
+                    list = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+                const QString picked = QString::fromStdString(name);
+                QModelIndex item;
+                (void)QTest::qWaitFor([&] {
+                    const QModelIndex root = list->rootIndex();
+                    for (int row = 0; row < list->model()->rowCount(root); ++row) {
+                        if (list->model()->index(row, 0, root).data().toString() == picked)
+                            item = list->model()->index(row, 0, root);
+                    }
+                    return item.isValid();
+                });
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualRect(item).center());
+                QTest::keyClick(list, Qt::Key_Return);
+            });
+        form->OpenTextFileDialog1->FileName = QString::fromStdString(folder->File("none.red"));
+        Click(form->ButtonLoad);
+        QCOMPARE(form->SynEditMain->text(), std::string("old text"));
+
+        QString offered;
+        form->SaveTextFileDialog1 = std::make_unique<SelfAnsweringDialog<TSaveTextFileDialog>>(
+            form.get(), [&](QFileDialog& dialog) {
+                offered = NameField(dialog)->text();
+                NameField(dialog)->setFocus();
+                QTest::keyClick(NameField(dialog), Qt::Key_Return);
+            });
+        form->SynEditMain->setText("new text");
+        MessageBoxAnswerer replaceIt(QMessageBox::Yes);
+        Click(form->ButtonSave);
+        QCOMPARE(offered, QString::fromStdString(name));
+        QCOMPARE(replaceIt.seen.size(), 1);
+        QCOMPARE(ReadBytes(folder->File(name)), std::string("new text"));
+        QVERIFY(!std::filesystem::exists(folder->File(tail)));
+        QVERIFY(boxes.shown.empty());
     }
 
     // Each file loaded and saved again unchanged; mixed breaks come back as CR LF.
