@@ -202,7 +202,7 @@ void DockLayout::PlaceControls(QRect area) {
         const QWidget* control = docked.item->widget();
         if (IsPlaced(control) && AlignOf(control) != alClient) {
             const int extent = ExtentAcrossSide(control);
-            if (docked.given < 0 || extent != docked.given) {
+            if (docked.givenAs != AlignOf(control) || extent != docked.given) {
                 docked.wanted = extent;
             }
         }
@@ -269,6 +269,7 @@ void DockLayout::ShareOut(int room, bool vertical) {
     room = std::max(room, 0);
     const auto give = [&room](Docked* docked) {
         docked->given = std::min(docked->wanted, room);
+        docked->givenAs = AlignOf(docked->item->widget());
         room -= docked->given;
     };
     for (Docked* docked : sides) {

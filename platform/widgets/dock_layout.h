@@ -64,7 +64,8 @@ private:
     struct Docked {
         QLayoutItem* item = nullptr;
         int wanted = 0; // the control's own extent across its side
-        int given = -1; // what the last layout gave it; -1 before the first
+        int given = 0;  // what the last layout gave it, docked as givenAs
+        Align givenAs = alNone;
     };
 
     void PlaceControls(QRect area);
