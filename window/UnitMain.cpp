@@ -25,6 +25,8 @@ const char* const kCaption = "Tarnwick's Redcode Editor & External Compiler (PMA
                              "(version 0.01 created on 1 april 2010)";
 constexpr int kClientWidth = 1291;
 constexpr int kClientHeight = 1037;
+// Both splitters leave the main area this much; so does a window made small.
+constexpr int kSplitterMinSize = 30;
 
 // Shown when Compile returns false; every line ends with CR LF, the last one too.
 const char* const kCompileFailedMessage =
@@ -58,7 +60,7 @@ TButton* NewButton(TPanel* parent, const QString& caption, QRect storedBounds) {
 TSplitter* NewSplitter(QWidget* parent, TResizeStyle style) {
     auto* splitter = new TSplitter(parent);
     splitter->SetResizeStyle(style);
-    splitter->SetMinSize(30);
+    splitter->SetMinSize(kSplitterMinSize);
     splitter->SetAutoSnap(true);
     return splitter;
 }
@@ -88,7 +90,7 @@ TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
     setBackgroundRole(QPalette::Button); // clBtnFace
     setAutoFillBackground(true);
     resize(kClientWidth, kClientHeight);
-    new DockLayout(this);
+    (new DockLayout(this))->SetClientMinSize(kSplitterMinSize);
     CreateControls();
     BindHandlers();
     ButtonCompile->setFocus(); // first in the tab order
@@ -117,6 +119,8 @@ void TFormMain::CreateControls() {
     Splitter2 = NewSplitter(this, rsPattern);
     Dock(Splitter2, alRight, {1042, 41, 6, 867});
     Panel1 = NewPanel(this);
+    // The buttons stay in reach however small the window: the panes give way, not the panel.
+    Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     Dock(Panel1, alTop, {0, 0, 1291, 41});
     // Left to right they read Load, Compile, Save; Compile comes first in the tab order.
     ButtonCompile = NewButton(Panel1, QStringLiteral("Compile"), {96, 8, 75, 25});

@@ -22,9 +22,13 @@ CharClass classOf(char c) {
 
 } // namespace
 
-// Every caret movement passes here; it also ends the current run of changes for undo.
+// Every caret movement passes here; it also ends the current run of changes for undo. A
+// selection that runs past the caret's limit keeps its end while the caret stays where it
+// shows, so that Shift+Right or Shift+End at the limit leaves nothing out.
 void EditorCore::moveCaret(Position position, bool extend) {
-    caret_ = clampCaret(position);
+    Position target = clampCaret(position);
+    if (!extend || target != caret())
+        caret_ = target;
     if (!extend)
         anchor_ = caret_;
     wantedColumn_.reset();
@@ -40,25 +44,20 @@ void EditorCore::setSelection(Position anchor, Position caret) {
     anchor_ = clampCaret(anchor);
 }
 
-// The caret goes to the end of the text. Only when the last line runs past the caret's limit
-// does the far end go to the anchor, with the caret at the start, so that no text is left out.
+// The selection reaches the end of the text; on a last line longer than the caret's limit the
+// caret shows at the limit, and the first move with Shift shrinks the selection from there.
 void EditorCore::selectAll() {
     if (lineCount() == 0)
         return;
-    Position end{lineCount(), lineLength(lineCount()) + 1};
-    if (end.ch > MaxCaretChar) {
-        moveCaret({1, 1}, false);
-        anchor_ = end;
-    } else {
-        moveCaret(end, false);
-        anchor_ = {1, 1};
-    }
+    moveCaret({1, 1}, false);
+    caret_ = {lineCount(), lineLength(lineCount()) + 1};
 }
 
 void EditorCore::selectWordAtCaret() {
-    std::string text = line(caret_.line);
+    const Position here = caret();
+    std::string text = line(here.line);
     int length = static_cast<int>(text.size());
-    int at = std::min(caret_.ch - 1, length);
+    int at = std::min(here.ch - 1, length);
     // A word wins over the sign or blank next to it: the caret just after a word is on it.
     auto isWord = [&](int i) {
         return i >= 0 && i < length &&
@@ -67,7 +66,7 @@ void EditorCore::selectWordAtCaret() {
     if (at == length || (!isWord(at) && isWord(at - 1)))
         --at;
     if (at < 0) {
-        moveCaret(caret_, false);
+        moveCaret(here, false);
         return;
     }
     CharClass kind = classOf(text[static_cast<std::size_t>(at)]);
@@ -77,7 +76,7 @@ void EditorCore::selectWordAtCaret() {
         --begin;
     while (end < length && classOf(text[static_cast<std::size_t>(end)]) == kind)
         ++end;
-    setSelection({caret_.line, begin + 1}, {caret_.line, end + 1});
+    setSelection({here.line, begin + 1}, {here.line, end + 1});
 }
 
 std::string EditorCore::selectedText() const {
@@ -89,23 +88,24 @@ std::string EditorCore::selectedText() const {
 }
 
 void EditorCore::moveLeft(bool extend) {
-    if (caret_.ch > 1)
-        moveCaret({caret_.line, caret_.ch - 1}, extend);
-    else if (caret_.line > 1)
-        moveCaret({caret_.line - 1, lineLength(caret_.line - 1) + 1}, extend);
+    const Position here = caret();
+    if (here.ch > 1)
+        moveCaret({here.line, here.ch - 1}, extend);
+    else if (here.line > 1)
+        moveCaret({here.line - 1, lineLength(here.line - 1) + 1}, extend);
     else
-        moveCaret(caret_, extend);
+        moveCaret(here, extend);
 }
 
 // Right at the end of a line goes on into virtual space, never to the next line.
 void EditorCore::moveRight(bool extend) {
-    moveCaret({caret_.line, caret_.ch + 1}, extend);
+    moveCaret({caret().line, caret().ch + 1}, extend);
 }
 
 // Up and Down keep the screen column the run of vertical moves started in.
 void EditorCore::moveVertically(int lines, bool extend) {
-    int column = wantedColumn_ ? *wantedColumn_ : screenColumn(caret_);
-    int target = std::clamp(caret_.line + lines, 1, std::max(lineCount(), 1));
+    int column = wantedColumn_ ? *wantedColumn_ : screenColumn(caret());
+    int target = std::clamp(caret().line + lines, 1, std::max(lineCount(), 1));
     moveCaret(positionAtColumn(target, column), extend);
     wantedColumn_ = column;
 }
@@ -118,7 +118,7 @@ void EditorCore::moveDown(bool extend) {
 }
 
 void EditorCore::moveHome(bool extend) {
-    moveCaret({caret_.line, 1}, extend);
+    moveCaret({caret().line, 1}, extend);
 }
 
 // End goes first to just after the last character that is not a blank or tab, and from there
@@ -128,47 +128,50 @@ void EditorCore::moveEnd(bool extend) {
         moveCaret({1, 1}, extend);
         return;
     }
-    std::string text = line(caret_.line);
+    const Position here = caret();
+    std::string text = line(here.line);
     int firstStop = trimmedLength(text) + 1;
-    int ch = caret_.ch == firstStop ? static_cast<int>(text.size()) + 1 : firstStop;
-    moveCaret({caret_.line, ch}, extend);
+    int ch = here.ch == firstStop ? static_cast<int>(text.size()) + 1 : firstStop;
+    moveCaret({here.line, ch}, extend);
 }
 
 // Word right: past the rest of the current word (or run of other signs), then past blanks;
 // from the end of a line to the start of the next.
 void EditorCore::moveWordRight(bool extend) {
+    const Position here = caret();
     if (lineCount() == 0) {
-        moveCaret(caret_, extend);
+        moveCaret(here, extend);
         return;
     }
-    std::string text = line(caret_.line);
+    std::string text = line(here.line);
     int length = static_cast<int>(text.size());
-    if (caret_.ch > length) {
-        if (caret_.line < lineCount())
-            moveCaret({caret_.line + 1, 1}, extend);
+    if (here.ch > length) {
+        if (here.line < lineCount())
+            moveCaret({here.line + 1, 1}, extend);
         else
-            moveCaret(caret_, extend);
+            moveCaret(here, extend);
         return;
     }
-    int i = caret_.ch - 1;
+    int i = here.ch - 1;
     CharClass kind = classOf(text[static_cast<std::size_t>(i)]);
     if (kind != CharClass::Blank)
         while (i < length && classOf(text[static_cast<std::size_t>(i)]) == kind)
             ++i;
     while (i < length && classOf(text[static_cast<std::size_t>(i)]) == CharClass::Blank)
         ++i;
-    moveCaret({caret_.line, i + 1}, extend);
+    moveCaret({here.line, i + 1}, extend);
 }
 
 // Word left: back over blanks, then to the start of the word (or run of other signs) before
 // them; from the start of a line to the end of the one above.
 void EditorCore::moveWordLeft(bool extend) {
-    if (caret_.ch == 1 || lineCount() == 0) {
+    const Position here = caret();
+    if (here.ch == 1 || lineCount() == 0) {
         moveLeft(extend);
         return;
     }
-    std::string text = line(caret_.line);
-    int i = std::min(caret_.ch - 1, static_cast<int>(text.size()));
+    std::string text = line(here.line);
+    int i = std::min(here.ch - 1, static_cast<int>(text.size()));
     while (i > 0 && classOf(text[static_cast<std::size_t>(i - 1)]) == CharClass::Blank)
         --i;
     if (i > 0) {
@@ -176,7 +179,7 @@ void EditorCore::moveWordLeft(bool extend) {
         while (i > 0 && classOf(text[static_cast<std::size_t>(i - 1)]) == kind)
             --i;
     }
-    moveCaret({caret_.line, i + 1}, extend);
+    moveCaret({here.line, i + 1}, extend);
 }
 
 // A page moves the caret and the view together by the page height the view gives.

@@ -52,7 +52,7 @@ std::size_t EditorCore::insertPasted(Position at, std::string_view bytes) {
 // A character typed beyond the end of a line first fills the gap: with blanks, or, on a line
 // that is empty or only blanks and tabs, by remaking the line as tabs and blanks up to the caret.
 void EditorCore::typeIntoLine(char c, bool overwrite) {
-    Position at = caret_;
+    Position at = caret();
     std::string text = line(at.line);
     int length = static_cast<int>(text.size());
     if (at.ch > length + 1) {
@@ -84,7 +84,7 @@ void EditorCore::typeChar(char c) {
 // follow it, and the next one would land in front of it.
 void EditorCore::putTypedChar(char c, bool overwrite) {
     bool replacing = hasSelection();
-    if ((replacing ? caretAfterRemovingSelection() : caret_).ch >= MaxCaretChar)
+    if ((replacing ? caretAfterRemovingSelection() : caret()).ch >= MaxCaretChar)
         return;
     UndoGroup group(*this, ChangeKind::Typing);
     removeSelectedText();
@@ -99,7 +99,7 @@ void EditorCore::newLine() {
     UndoGroup group(*this, ChangeKind::LineBreak);
     removeSelectedText();
     ensureFirstLine();
-    Position at = caret_;
+    Position at = caret();
     std::string text = line(at.line);
     int length = static_cast<int>(text.size());
     if (length == 0) {
@@ -157,13 +157,10 @@ void EditorCore::indentSelectedLines() {
     for (int l = start.line; l <= last; ++l)
         insertAt({l, 1}, "\t");
     // The ends move with their text, but no further into virtual space than the caret may go;
-    // only an anchor at the end of a longer line stands beyond that.
+    // only at the end of a longer line does an end stand beyond that.
     for (Position* p : {&anchor_, &caret_})
-        if (p->line >= start.line && p->line <= last && p->ch > 1) {
-            const int limit =
-                p == &caret_ ? MaxCaretChar : std::max(MaxCaretChar, lineLength(p->line) + 1);
-            p->ch = std::min(p->ch + 1, limit);
-        }
+        if (p->line >= start.line && p->line <= last && p->ch > 1)
+            p->ch = std::min(p->ch + 1, std::max(MaxCaretChar, lineLength(p->line) + 1));
 }
 
 void EditorCore::shiftTab() {
@@ -209,7 +206,7 @@ void EditorCore::backspace() {
     }
     if (lineCount() == 0)
         return;
-    Position at = caret_;
+    Position at = caret();
     std::string text = line(at.line);
     int length = static_cast<int>(text.size());
     if (at.ch > length + 1) {
@@ -268,7 +265,7 @@ void EditorCore::deleteForward() {
     }
     if (lineCount() == 0)
         return;
-    Position at = caret_;
+    Position at = caret();
     int length = lineLength(at.line);
     if (at.ch <= length) {
         UndoGroup group(*this, ChangeKind::DeleteForward);
@@ -298,7 +295,7 @@ void EditorCore::replaceSelection(std::string_view bytes) {
     if (bytes.empty())
         return;
     std::string text = normalizeLineBreaks(bytes);
-    std::size_t begin = insertPasted(caret_, text);
+    std::size_t begin = insertPasted(caret(), text);
     caret_ = anchor_ = clampCaret(positionOf(begin + text.size()));
 }
 

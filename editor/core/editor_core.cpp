@@ -207,7 +207,7 @@ void EditorCore::shiftBookmarksForErase(std::size_t offset, std::size_t count) {
 
 void EditorCore::setBookmark(int index) {
     if (index >= 0 && index < BookmarkCount)
-        bookmarks_[static_cast<std::size_t>(index)] = caret_;
+        bookmarks_[static_cast<std::size_t>(index)] = caret();
 }
 
 void EditorCore::toggleBookmark(int index) {
@@ -217,7 +217,7 @@ void EditorCore::toggleBookmark(int index) {
     if (mark && mark->line == caret_.line)
         mark.reset();
     else
-        mark = caret_;
+        mark = caret();
 }
 
 void EditorCore::clearBookmark(int index) {
@@ -241,11 +241,12 @@ bool EditorCore::goToBookmark(int index) {
 // --- Readout figures ---
 
 std::int64_t EditorCore::offset() const {
-    std::int64_t above = std::min(lineCount(), caret_.line) - 1;
+    const Position here = caret();
+    std::int64_t above = std::min(lineCount(), here.line) - 1;
     std::int64_t sum =
         above > 0 ? static_cast<std::int64_t>(store_.lineStart(static_cast<std::size_t>(above)))
                   : 0;
-    return sum + caret_.ch;
+    return sum + here.ch;
 }
 
 int EditorCore::gutterDigitCount() const {
@@ -272,7 +273,7 @@ void EditorCore::scrollCaretIntoView(int visibleLines, int visibleColumns) {
         setTopLine(caret_.line);
     else if (caret_.line >= topLine_ + visibleLines)
         setTopLine(caret_.line - visibleLines + 1);
-    int column = screenColumn(caret_);
+    int column = screenColumn(caret());
     if (column < leftColumn_)
         setLeftColumn(column);
     else if (column >= leftColumn_ + visibleColumns)

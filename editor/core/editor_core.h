@@ -16,7 +16,9 @@
 namespace redcode::editor {
 
 // Lines are counted from 1 in this interface. Every command keeps the caret on an existing line
-// (line 1 when there are none) and at a character position from 1 to MaxCaretChar.
+// (line 1 when there are none) and at a character position from 1 to MaxCaretChar. Either end
+// of the selection may lie further, at the end of a longer line, so that no text is left out;
+// when its moving end lies there, the caret stands at its limit on that line.
 class EditorCore {
 public:
     static constexpr int BookmarkCount = 10;
@@ -36,7 +38,7 @@ public:
     LineBreakStyle lineBreakStyle() const { return lineBreakStyle_; }
 
     // --- Caret and selection (the selection runs from the anchor to the caret) ---
-    Position caret() const { return caret_; }
+    Position caret() const { return {caret_.line, std::min(caret_.ch, MaxCaretChar)}; }
     Position anchor() const { return anchor_; }
     bool hasSelection() const { return anchor_ != caret_; }
     Position selectionStart() const { return std::min(anchor_, caret_); }
@@ -170,7 +172,7 @@ private:
 
     TextStore store_;
     LineBreakStyle lineBreakStyle_ = LineBreakStyle::CrLf;
-    Position caret_;
+    Position caret_; // the selection's moving end; caret() is where it shows
     Position anchor_;
     bool insertMode_ = true;
     int topLine_ = 1;

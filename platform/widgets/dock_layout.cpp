@@ -53,6 +53,22 @@ bool IsPlaced(const QWidget* control) {
            control->isVisibleTo(control->parentWidget());
 }
 
+// Top and bottom share the parent's height, left and right its width.
+bool OnVerticalAxis(Align align) {
+    return align == alTop || align == alBottom;
+}
+
+int ExtentAcrossSide(const QWidget* control) {
+    return OnVerticalAxis(AlignOf(control)) ? control->height() : control->width();
+}
+
+bool KeepsItsExtent(const QWidget* control) {
+    const QSizePolicy policy = control->sizePolicy();
+    return !(
+        (OnVerticalAxis(AlignOf(control)) ? policy.verticalPolicy() : policy.horizontalPolicy()) &
+        QSizePolicy::ShrinkFlag);
+}
+
 } // namespace
 
 void SetAlign(QWidget* control, Align align) {
@@ -88,8 +104,8 @@ void DockLayout::AddControl(QWidget* control, Align align) {
 
 QList<QWidget*> DockLayout::Controls() const {
     QList<QWidget*> controls;
-    for (QLayoutItem* item : items_) {
-        if (QWidget* control = item->widget()) {
+    for (const Docked& docked : items_) {
+        if (QWidget* control = docked.item->widget()) {
             controls.append(control);
         }
     }
@@ -99,6 +115,11 @@ QList<QWidget*> DockLayout::Controls() const {
 QRect DockLayout::ClientRect() const {
     const QWidget* parent = parentWidget();
     return parent ? parent->contentsRect() - contentsMargins() : QRect();
+}
+
+void DockLayout::SetClientMinSize(int minSize) {
+    clientMinSize_ = std::max(minSize, 0);
+    Realign();
 }
 
 void DockLayout::Realign() {
@@ -112,16 +133,16 @@ DockLayout* DockLayout::Of(const QWidget* parent) {
 }
 
 void DockLayout::addItem(QLayoutItem* item) {
-    items_.append(item);
+    items_.append({item});
     invalidate();
 }
 
 QLayoutItem* DockLayout::itemAt(int index) const {
-    return index >= 0 && index < items_.size() ? items_.at(index) : nullptr;
+    return index >= 0 && index < items_.size() ? items_.at(index).item : nullptr;
 }
 
 QLayoutItem* DockLayout::takeAt(int index) {
-    return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+    return index >= 0 && index < items_.size() ? items_.takeAt(index).item : nullptr;
 }
 
 int DockLayout::count() const {
@@ -161,9 +182,9 @@ void DockLayout::setGeometry(const QRect& rect) {
 }
 
 void DockLayout::PlaceControls(QRect area) {
-    std::stable_sort(items_.begin(), items_.end(), [](QLayoutItem* a, QLayoutItem* b) {
-        const QWidget* wa = a->widget();
-        const QWidget* wb = b->widget();
+    std::stable_sort(items_.begin(), items_.end(), [](const Docked& a, const Docked& b) {
+        const QWidget* wa = a.item->widget();
+        const QWidget* wb = b.item->widget();
         const int rankA = wa ? SideRank(AlignOf(wa)) : SideRank(alNone);
         const int rankB = wb ? SideRank(AlignOf(wb)) : SideRank(alNone);
         if (rankA != rankB) {
@@ -175,48 +196,91 @@ void DockLayout::PlaceControls(QRect area) {
         return DistanceFromEdge(wa, AlignOf(wa)) < DistanceFromEdge(wb, AlignOf(wb));
     });
 
+    // An extent other than the one this layout gave was set from outside (a splitter, the
+    // program): that is the control's own extent from now on.
+    for (Docked& docked : items_) {
+        const QWidget* control = docked.item->widget();
+        if (IsPlaced(control) && AlignOf(control) != alClient) {
+            const int extent = ExtentAcrossSide(control);
+            if (docked.givenAs != AlignOf(control) || extent != docked.given) {
+                docked.wanted = extent;
+            }
+        }
+    }
+    ShareOut(area.height(), true);
+    ShareOut(area.width(), false);
+
     // Edges of what is left, right and bottom exclusive.
     int left = area.left();
     int top = area.top();
     int right = left + area.width();
     int bottom = top + area.height();
-    for (QLayoutItem* item : items_) {
-        QWidget* control = item->widget();
+    for (const Docked& docked : items_) {
+        QWidget* control = docked.item->widget();
         if (!IsPlaced(control)) {
             continue;
         }
         const int width = std::max(0, right - left);
         const int height = std::max(0, bottom - top);
+        const int extent = docked.given;
         switch (AlignOf(control)) {
-        case alTop: {
-            const int extent = control->height();
+        case alTop:
             control->setGeometry(left, top, width, extent);
             top += extent;
             break;
-        }
-        case alBottom: {
-            const int extent = control->height();
+        case alBottom:
             control->setGeometry(left, bottom - extent, width, extent);
             bottom -= extent;
             break;
-        }
-        case alLeft: {
-            const int extent = control->width();
+        case alLeft:
             control->setGeometry(left, top, extent, height);
             left += extent;
             break;
-        }
-        case alRight: {
-            const int extent = control->width();
+        case alRight:
             control->setGeometry(right - extent, top, extent, height);
             right -= extent;
             break;
-        }
         case alClient:
             control->setGeometry(left, top, width, height);
             break;
         case alNone:
             break;
+        }
+    }
+}
+
+// Gives the controls docked to the sides of one axis their extents out of `room`, in the order
+// the class comment gives.
+void DockLayout::ShareOut(int room, bool vertical) {
+    QList<Docked*> sides;
+    bool hasClient = false;
+    for (Docked& docked : items_) {
+        const QWidget* control = docked.item->widget();
+        if (!IsPlaced(control)) {
+            continue;
+        }
+        const Align align = AlignOf(control);
+        if (align == alClient) {
+            hasClient = true;
+        } else if (OnVerticalAxis(align) == vertical) {
+            sides.append(&docked);
+        }
+    }
+    room = std::max(room, 0);
+    const auto give = [&room](Docked* docked) {
+        docked->given = std::min(docked->wanted, room);
+        docked->givenAs = AlignOf(docked->item->widget());
+        room -= docked->given;
+    };
+    for (Docked* docked : sides) {
+        if (KeepsItsExtent(docked->item->widget())) {
+            give(docked);
+        }
+    }
+    room -= hasClient ? std::min(clientMinSize_, room) : 0;
+    for (Docked* docked : sides) {
+        if (!KeepsItsExtent(docked->item->widget())) {
+            give(docked);
         }
     }
 }

@@ -19,6 +19,12 @@ Align AlignOf(const QWidget* control);
 // client last; among controls docked to one side the one now nearest that edge goes first.
 // A docked control keeps its own extent across its side and spans the rest along it. Runs on
 // every resize of the widget; controls that are explicitly hidden or alNone are left alone.
+//
+// When the widget is too small for every control's extent, the room along each axis goes in
+// this order: the controls whose size policy along it does not shrink (a splitter, a tool
+// panel), in placing order; then the client's MinSize; then the other controls in placing
+// order, each no more than is left; the client gets whatever remains, down to nothing. A
+// control that gave way gets its own extent back when the room returns.
 class DockLayout : public QLayout {
     Q_OBJECT
 public:
@@ -34,6 +40,10 @@ public:
 
     // The area shared out: the widget's contents less the layout's margins.
     QRect ClientRect() const;
+
+    // What the client keeps on each axis before the controls that may shrink take theirs.
+    int ClientMinSize() const { return clientMinSize_; }
+    void SetClientMinSize(int minSize);
 
     // Lays out now, for a control that changed its own extent.
     void Realign();
@@ -51,9 +61,18 @@ public:
     void setGeometry(const QRect& rect) override;
 
 private:
+    struct Docked {
+        QLayoutItem* item = nullptr;
+        int wanted = 0; // the control's own extent across its side
+        int given = 0;  // what the last layout gave it, docked as givenAs
+        Align givenAs = alNone;
+    };
+
     void PlaceControls(QRect area);
+    void ShareOut(int room, bool vertical);
 
     // Kept in the order of the last layout: a tie in distance from an edge (a pane collapsed
     // to 0 against its splitter) then keeps the order they had.
-    QList<QLayoutItem*> items_;
+    QList<Docked> items_;
+    int clientMinSize_ = 0;
 };

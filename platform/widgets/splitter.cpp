@@ -13,6 +13,8 @@
 #include <algorithm>
 
 TSplitter::TSplitter(QWidget* parent) : QWidget(parent) {
+    // The bar keeps its extent in a parent too small for everything, so that it can be taken.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::SplitHCursor);
 }

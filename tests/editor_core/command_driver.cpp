@@ -181,12 +181,15 @@ void CommandDriver::runNext(CommandInput& in) {
 std::string brokenInvariant(const EditorCore& core) {
     const int lastLine = std::max(core.lineCount(), 1);
     const Position caret = core.caret();
-    const Position anchor = core.anchor();
     if (caret.line < 1 || caret.line > lastLine || caret.ch < 1 || caret.ch > MaxCaretChar)
         return "caret at " + at(caret) + " of " + std::to_string(core.lineCount()) + " lines";
-    const int anchorReach = std::max(MaxCaretChar, core.lineLength(anchor.line) + 1);
-    if (anchor.line < 1 || anchor.line > lastLine || anchor.ch < 1 || anchor.ch > anchorReach)
-        return "anchor at " + at(anchor) + " of " + std::to_string(core.lineCount()) + " lines";
+    // Either end of the selection may reach the end of a line longer than the caret's limit.
+    for (const Position end : {core.selectionStart(), core.selectionEnd()}) {
+        const int reach = std::max(MaxCaretChar, core.lineLength(end.line) + 1);
+        if (end.line < 1 || end.line > lastLine || end.ch < 1 || end.ch > reach)
+            return "selection end at " + at(end) + " of " + std::to_string(core.lineCount()) +
+                   " lines";
+    }
     std::string joined;
     for (int i = 1; i <= core.lineCount(); ++i)
         joined += (i > 1 ? "\r\n" : "") + core.line(i);

@@ -9,6 +9,7 @@ namespace redcode::editor {
 namespace {
 
 using test_support::Lines;
+using test_support::linesOf;
 using test_support::setLines;
 
 struct MoveCase {
@@ -214,16 +215,54 @@ TEST(MovingTheCaret, ScrollingBringsTheCaretIntoView) {
     EXPECT_EQ(core.leftColumn(), 1);
 }
 
-TEST(Selecting, SelectAllCoversTheWholeTextAlsoPastTheCaretLimit) {
+TEST(Selecting, SelectAllCoversTheWholeTextWithTheCaretAtItsEnd) {
     EditorCore core;
     setLines(core, {"ab", "cd"});
+    core.moveToTextEnd();
     core.selectAll();
     EXPECT_EQ(core.selectedText(), "ab\r\ncd");
     EXPECT_EQ(core.caret(), (Position{2, 3}));
-    setLines(core, {"ab", LongLine});
-    core.selectAll();
-    EXPECT_EQ(core.selectedText(), "ab\r\n" + LongLine);
-    EXPECT_LE(core.caret().ch, MaxCaretChar);
+    EXPECT_EQ(core.anchor(), (Position{1, 1}));
+}
+
+// On a last line longer than the caret's limit the caret shows at the limit, the selection
+// still holds every character, and Shift moves it from where it shows.
+TEST(Selecting, SelectAllOnALongLastLinePutsTheCaretAtItsLimit) {
+    const std::vector<std::pair<int, int>> lengthAndCaret{
+        {1020, 1021}, {1024, 1025}, {1025, MaxCaretChar}, {1030, MaxCaretChar}};
+    for (const auto& [length, caretCh] : lengthAndCaret) {
+        SCOPED_TRACE("a last line of " + std::to_string(length));
+        const std::string last(static_cast<std::size_t>(length), 'w');
+        const std::string whole = "ab\r\n" + last;
+        EditorCore core;
+        setLines(core, {"ab", last});
+        core.setCaret({2, 1});
+        core.selectAll();
+        EXPECT_EQ(core.caret(), (Position{2, caretCh}));
+        EXPECT_EQ(core.offset(), 4 + caretCh);
+        EXPECT_EQ(core.selectedText(), whole);
+
+        core.moveRight(true); // nowhere further to go: the selection stays whole
+        core.moveEnd(true);
+        EXPECT_EQ(core.caret(), (Position{2, caretCh}));
+        EXPECT_EQ(core.selectedText(), whole);
+
+        core.moveLeft(true);
+        EXPECT_EQ(core.caret(), (Position{2, caretCh - 1}));
+        EXPECT_EQ(core.selectedText(), whole.substr(0, 4 + static_cast<std::size_t>(caretCh - 2)));
+
+        core.selectAll();
+        core.deleteSelection();
+        EXPECT_EQ(linesOf(core), Lines{""});
+        core.undo();
+        EXPECT_EQ(core.wholeText(), whole);
+        EXPECT_EQ(core.selectedText(), whole);
+        EXPECT_EQ(core.caret(), (Position{2, caretCh}));
+
+        core.tab(); // indents both lines; the selection grows with them
+        EXPECT_EQ(core.selectedText(), "\tab\r\n\t" + last);
+        EXPECT_EQ(core.caret(), (Position{2, std::min(caretCh + 1, MaxCaretChar)}));
+    }
 }
 
 TEST(Selecting, ADoubleClickSelectsTheWordAtTheCaret) {

@@ -16,6 +16,7 @@ private slots:
     void PlacesTheControlNearestTheEdgeFirst_data();
     void PlacesTheControlNearestTheEdgeFirst();
     void LeavesAHiddenControlOutOfTheSharing();
+    void ShortOfRoomTheControlsThatShrinkGiveWay();
 };
 
 void DockLayoutTest::PlacesTheWindowAtItsInitialSize() {
@@ -108,6 +109,43 @@ void DockLayoutTest::LeavesAHiddenControlOutOfTheSharing() {
     QCOMPARE(f.Splitter2->geometry(), QRect(1285, 41, 6, 867));
     QCOMPARE(f.Panel2->geometry(), QRect(0, 41, 1285, 867));
     QCOMPARE(f.SynEditAssembly->width(), 243);
+}
+
+// A bar that does not shrink docked at the top, a pane at the bottom, the client keeping 10:
+// as the parent gets lower the pane gives way first, then the client, the bar last; with the
+// room back the pane has its 40 again.
+void DockLayoutTest::ShortOfRoomTheControlsThatShrinkGiveWay() {
+    QWidget parent;
+    auto* layout = new DockLayout(&parent);
+    layout->SetClientMinSize(10);
+    auto* bar = new QWidget(&parent);
+    bar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    bar->setGeometry(0, 0, 100, 20);
+    layout->AddControl(bar, alTop);
+    auto* pane = new QWidget(&parent);
+    pane->setGeometry(0, 60, 100, 40);
+    layout->AddControl(pane, alBottom);
+    auto* client = new QWidget(&parent);
+    layout->AddControl(client, alClient);
+    struct Row {
+        int height, bar, client, pane;
+    };
+    for (const Row& row : {Row{100, 20, 40, 40}, Row{50, 20, 10, 20}, Row{25, 20, 5, 0},
+                           Row{10, 10, 0, 0}, Row{100, 20, 40, 40}}) {
+        parent.resize(100, row.height);
+        layout->Realign();
+        QCOMPARE(bar->geometry(), QRect(0, 0, 100, row.bar));
+        QCOMPARE(client->geometry(), QRect(0, row.bar, 100, row.client));
+        QCOMPARE(pane->geometry(), QRect(0, row.height - row.pane, 100, row.pane));
+    }
+    // An extent set from outside while short of room is the pane's own from then on.
+    parent.resize(100, 50);
+    layout->Realign();
+    pane->setGeometry(0, 35, 100, 15);
+    layout->Realign();
+    parent.resize(100, 100);
+    layout->Realign();
+    QCOMPARE(pane->geometry(), QRect(0, 85, 100, 15));
 }
 
 QTEST_MAIN(DockLayoutTest)

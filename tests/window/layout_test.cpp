@@ -36,6 +36,9 @@ private slots:
     void SplittersStopAtTheWindowsLimitsAndSnap();
     void Splitter1ResizesLiveAndSplitter2OnRelease();
     void EscapeEndsADragStartedInTheWindow();
+    void ASmallWindowKeepsThePanelAndTheSplitters_data();
+    void ASmallWindowKeepsThePanelAndTheSplitters();
+    void SplittersStillWorkInASmallWindow();
 };
 
 void LayoutTest::ControlsAtTheInitialClientSize_data() {
@@ -181,6 +184,108 @@ void LayoutTest::EscapeEndsADragStartedInTheWindow() {
     drag.ReleaseAt(0, -200);
     QCOMPARE(f.form.SynEditMessage->height(), 184);
     QVERIFY(f.form.clicks.isEmpty());
+}
+
+// The error and output panes as drags left them, then the window made small: the panes give
+// way down to 0, the main area keeps the splitters' MinSize of 30 while it can, and the
+// panel keeps its 41 pixels; back at the first size the panes have their extents again.
+void LayoutTest::ASmallWindowKeepsThePanelAndTheSplitters_data() {
+    QTest::addColumn<int>("errorHeight");
+    QTest::addColumn<int>("outputWidth");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<int>("placedErrorHeight");
+    QTest::addColumn<int>("placedOutputWidth");
+    // 710 - 41 - 5 - 30 = 634 for the error pane; 931 - 6 - 30 = 895 for the output pane.
+    QTest::newRow("error pane 700, 931 x 710") << 700 << 243 << QSize(931, 710) << 634 << 243;
+    QTest::newRow("error pane 634, 931 x 710") << 634 << 243 << QSize(931, 710) << 634 << 243;
+    QTest::newRow("error pane 500, 931 x 710") << 500 << 243 << QSize(931, 710) << 500 << 243;
+    QTest::newRow("output pane 1000, 931 x 710") << 124 << 1000 << QSize(931, 710) << 124 << 895;
+    QTest::newRow("both, 800 x 600") << 700 << 1000 << QSize(800, 600) << 524 << 764;
+    QTest::newRow("first extents, 200 x 100") << 124 << 243 << QSize(200, 100) << 24 << 164;
+    QTest::newRow("error pane snapped, 200 x 100") << 0 << 243 << QSize(200, 100) << 0 << 164;
+    QTest::newRow("first extents, 120 x 76") << 124 << 243 << QSize(120, 76) << 0 << 84;
+    QTest::newRow("first extents, 60 x 60") << 124 << 243 << QSize(60, 60) << 0 << 24;
+}
+
+void LayoutTest::ASmallWindowKeepsThePanelAndTheSplitters() {
+    QFETCH(int, errorHeight);
+    QFETCH(int, outputWidth);
+    QFETCH(QSize, client);
+    QFETCH(int, placedErrorHeight);
+    QFETCH(int, placedOutputWidth);
+    ShownForm f;
+    TFormMain& form = f.form;
+    for (auto [splitter, displacement] :
+         {std::pair{form.Splitter1, QPoint(0, 124 - errorHeight)},
+          std::pair{form.Splitter2, QPoint(243 - outputWidth, 0)}}) {
+        PointerDrag drag(splitter);
+        drag.MoveBy(displacement.x(), displacement.y());
+        drag.ReleaseAt(displacement.x(), displacement.y());
+    }
+    QCOMPARE(form.SynEditMessage->height(), errorHeight);
+    QCOMPARE(form.SynEditAssembly->width(), outputWidth);
+
+    form.resize(client);
+    QCOMPARE(form.size(), client);
+    const int W = client.width(), H = client.height();
+    const int middle = H - 41 - 5 - placedErrorHeight; // the band of the main and output panes
+    QCOMPARE(InWindow(form.Panel1), QRect(0, 0, W, 41));
+    QCOMPARE(InWindow(form.ButtonSave), QRect(184, 8, 75, 25));
+    QCOMPARE(InWindow(form.Splitter1), QRect(0, 41 + middle, W, 5));
+    QCOMPARE(InWindow(form.SynEditMessage), QRect(0, H - placedErrorHeight, W, placedErrorHeight));
+    QCOMPARE(InWindow(form.Splitter2), QRect(W - placedOutputWidth - 6, 41, 6, middle));
+    QCOMPARE(InWindow(form.SynEditAssembly),
+             QRect(W - placedOutputWidth, 41, placedOutputWidth, middle));
+    QCOMPARE(InWindow(form.Panel2), QRect(0, 41, W - placedOutputWidth - 6, middle));
+    QVERIFY(middle >= std::min(30, H - 46));
+    // Nothing lies over the panel: the buttons above every sibling are what a click reaches.
+    for (TButton* button : {form.ButtonLoad, form.ButtonCompile, form.ButtonSave}) {
+        const QPoint centre = button->mapTo(&form, button->rect().center());
+        if (centre.x() < W)
+            QCOMPARE(form.childAt(centre), button);
+    }
+    const QPoint onSplitter1 = form.Splitter1->geometry().center();
+    QCOMPARE(form.childAt(onSplitter1), form.Splitter1);
+    if (middle > 0)
+        QCOMPARE(form.childAt(form.Splitter2->geometry().center()), form.Splitter2);
+
+    form.resize(1291, 1037);
+    QCOMPARE(form.SynEditMessage->height(), errorHeight);
+    QCOMPARE(form.SynEditAssembly->width(), outputWidth);
+    QCOMPARE(InWindow(form.Panel2), QRect(0, 41, 1291 - outputWidth - 6, 1037 - 46 - errorHeight));
+}
+
+// Dragged in a small window, a splitter moves the pane it shows, within the limits the window
+// leaves, and snaps below MinSize as ever.
+void LayoutTest::SplittersStillWorkInASmallWindow() {
+    ShownForm f;
+    TFormMain& form = f.form;
+    {
+        PointerDrag drag(form.Splitter1);
+        drag.MoveBy(0, -576);
+        drag.ReleaseAt(0, -576);
+    }
+    form.resize(931, 710);
+    QCOMPARE(form.SynEditMessage->height(), 634);
+    const auto dragBy = [](QWidget* splitter, int dx, int dy) {
+        PointerDrag drag(splitter);
+        drag.MoveBy(dx, dy);
+        drag.ReleaseAt(dx, dy);
+    };
+    dragBy(form.Splitter1, 0, -50); // as far up as the main area's MinSize allows already
+    QCOMPARE(form.SynEditMessage->height(), 634);
+    dragBy(form.Splitter1, 0, 200);
+    QCOMPARE(form.SynEditMessage->height(), 434);
+    QCOMPARE(form.Splitter1->y(), 710 - 434 - 5);
+    dragBy(form.Splitter2, -100, 0);
+    QCOMPARE(form.SynEditAssembly->geometry(), QRect(931 - 343, 41, 343, 710 - 46 - 434));
+    dragBy(form.Splitter1, 0, 404);
+    QCOMPARE(form.SynEditMessage->height(), 0);
+
+    // The extents a drag gives in a small window are the panes' own from then on.
+    form.resize(1291, 1037);
+    QCOMPARE(form.SynEditMessage->height(), 0);
+    QCOMPARE(form.SynEditAssembly->width(), 343);
 }
 
 QTEST_MAIN(LayoutTest)

@@ -65,6 +65,8 @@ class ReadoutTest : public QObject {
 private slots:
     void OnlyTheMainPanesEventsRefreshTheReadout_data();
     void OnlyTheMainPanesEventsRefreshTheReadout();
+    void SelectAllShowsTheCaretAtTheEndOfALongLine_data();
+    void SelectAllShowsTheCaretAtTheEndOfALongLine();
 };
 
 void ReadoutTest::OnlyTheMainPanesEventsRefreshTheReadout_data() {
@@ -99,6 +101,40 @@ void ReadoutTest::OnlyTheMainPanesEventsRefreshTheReadout() {
     form.SynEditMain->setFocus();
     Send(*form.SynEditMain, event);
     QCOMPARE(Readout(form), QStringList({"Y: 2", "X: 3", "Offset: 8"}));
+}
+
+void ReadoutTest::SelectAllShowsTheCaretAtTheEndOfALongLine_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("caretCh");
+    QTest::newRow("1020 characters") << 1020 << 1021;
+    QTest::newRow("1030 characters") << 1030 << 1025;
+}
+
+// Ctrl+A on a line longer than the caret's limit: the readout, the caret's cell and the next
+// Shift+Left all start from the limit, where End puts the caret too.
+void ReadoutTest::SelectAllShowsTheCaretAtTheEndOfALongLine() {
+    using testing_support::PressKey;
+    QFETCH(int, length);
+    QFETCH(int, caretCh);
+    ShownForm f;
+    TSynEdit& pane = *f.form.SynEditMain;
+    const QWidget& widget = pane; // asked as the platform's input method asks
+    const std::string line(static_cast<std::size_t>(length), 'w');
+    pane.setText(line);
+    pane.setFocus();
+    PressKey(pane, Qt::Key_End);
+    const QVariant caretCellAtTheEnd = widget.inputMethodQuery(Qt::ImCursorRectangle);
+    PressKey(pane, Qt::Key_Home);
+
+    PressKey(pane, Qt::Key_A, Qt::ControlModifier);
+    const QString x = "X: " + QString::number(caretCh);
+    QCOMPARE(Readout(f.form), QStringList({"Y: 1", x, "Offset: " + QString::number(caretCh)}));
+    QCOMPARE(widget.inputMethodQuery(Qt::ImCursorRectangle), caretCellAtTheEnd);
+    QCOMPARE(pane.core().selectedText(), line);
+
+    PressKey(pane, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(Readout(f.form)[1], "X: " + QString::number(caretCh - 1));
+    QCOMPARE(pane.core().selectedText(), line.substr(0, static_cast<std::size_t>(caretCh - 2)));
 }
 
 QTEST_MAIN(ReadoutTest)
