@@ -101,16 +101,48 @@ File File::CreateForWriting(const std::string& path) {
     return File(fd);
 }
 
-File File::OpenForReading(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw EFOpenError(path, SystemErrorText(errno));
-    struct stat status {};
-    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-        // A folder cannot be opened as a file on Windows either.
+namespace {
+
+// A folder cannot be opened as a file on Windows either.
+void RefuseAFolder(const std::string& path, int fd, const struct stat& status) {
+    if (S_ISDIR(status.st_mode)) {
         close(fd);
         throw EFOpenError(path, SystemErrorText(EISDIR));
     }
+}
+
+} // namespace
+
+File File::OpenForReading(const std::string& path) {
+    // Looked at before it is opened, as opening a device may set it going; and opened without
+    // waiting, as a named pipe put there meanwhile would otherwise wait for a writer.
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+        throw EFOpenError(path, kNotARegularFileReason);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        throw EFOpenError(path, SystemErrorText(errno));
+    if (fstat(fd, &status) != 0) {
+        const int cause = errno;
+        close(fd);
+        throw EFOpenError(path, SystemErrorText(cause));
+    }
+    RefuseAFolder(path, fd, status);
+    if (!S_ISREG(status.st_mode)) {
+        close(fd);
+        throw EFOpenError(path, kNotARegularFileReason);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return File(fd);
+}
+
+File File::OpenStreamForReading(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw EFOpenError(path, SystemErrorText(errno));
+    struct stat status {};
+    if (fstat(fd, &status) == 0)
+        RefuseAFolder(path, fd, status);
     return File(fd);
 }
 
