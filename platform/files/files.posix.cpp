@@ -103,12 +103,18 @@ File File::CreateForWriting(const std::string& path) {
 
 namespace {
 
-// A folder cannot be opened as a file on Windows either.
-void RefuseAFolder(const std::string& path, int fd, const struct stat& status) {
-    if (S_ISDIR(status.st_mode)) {
+// Opens path read-only and tells what it is. A folder raises EFOpenError, as a folder cannot
+// be opened as a file on Windows either.
+int OpenReadOnly(const std::string& path, int flags, struct stat& status) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | flags);
+    if (fd < 0)
+        throw EFOpenError(path, SystemErrorText(errno));
+    if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        const int cause = S_ISDIR(status.st_mode) ? EISDIR : errno;
         close(fd);
-        throw EFOpenError(path, SystemErrorText(EISDIR));
+        throw EFOpenError(path, SystemErrorText(cause));
     }
+    return fd;
 }
 
 } // namespace
@@ -119,15 +125,7 @@ File File::OpenForReading(const std::string& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
         throw EFOpenError(path, kNotARegularFileReason);
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
-        throw EFOpenError(path, SystemErrorText(errno));
-    if (fstat(fd, &status) != 0) {
-        const int cause = errno;
-        close(fd);
-        throw EFOpenError(path, SystemErrorText(cause));
-    }
-    RefuseAFolder(path, fd, status);
+    const int fd = OpenReadOnly(path, O_NONBLOCK, status);
     if (!S_ISREG(status.st_mode)) {
         close(fd);
         throw EFOpenError(path, kNotARegularFileReason);
@@ -137,13 +135,8 @@ File File::OpenForReading(const std::string& path) {
 }
 
 File File::OpenStreamForReading(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        throw EFOpenError(path, SystemErrorText(errno));
     struct stat status {};
-    if (fstat(fd, &status) == 0)
-        RefuseAFolder(path, fd, status);
-    return File(fd);
+    return File(OpenReadOnly(path, 0, status));
 }
 
 std::int64_t File::Size() const {

@@ -3,6 +3,7 @@
 // links, folders without rights, a full disk; rewriting in place what a new file would not be.
 #include "platform/files/file_errors.h"
 #include "platform/files/whole_files.h"
+#include "tests/platform/error_message.h"
 #include "tests/support/test_system.h"
 
 #include <atomic>
@@ -97,17 +98,6 @@ void MakeSocket(const std::string& path) {
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     close(fd);
-}
-
-// The message of the E that action raises; empty, with a failure, when it raises none.
-template <typename E> std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const E& error) {
-        return error.what();
-    }
-    ADD_FAILURE() << "no error raised";
-    return {};
 }
 
 mode_t KindOf(const std::string& path) {

@@ -5,13 +5,13 @@
 #include "platform/files/file_errors.h"
 #include "platform/files/whole_files.h"
 #include "platform/files/whole_files_replace.win32.h"
+#include "tests/platform/error_message.h"
 #include "tests/support/test_folders.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -28,21 +28,6 @@ TEST(ReplaceWholeFileOnWindows, AFileAnotherProgramHoldsRaisesTheCreateErrorAndS
     CloseHandle(other);
     EXPECT_EQ(ReadBytes(path), "old content");
 }
-
-namespace {
-
-// The message of the E that action raises; empty, with a failure, when it raises none.
-template <typename E> std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const E& error) {
-        return error.what();
-    }
-    ADD_FAILURE() << "no error raised";
-    return {};
-}
-
-} // namespace
 
 // NUL and a named pipe open as readily as a file; Load refuses them rather than read nothing
 // (or wait on the pipe), and Save rather than write into them or beside them.
