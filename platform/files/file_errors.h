@@ -34,6 +34,10 @@ public:
     EWriteError() : EFileError("Stream write error") {}
 };
 
+// The reason a file error gives for a path that names a pipe, socket or device where a file is
+// wanted: no system has words of its own for that.
+inline constexpr char kNotARegularFileReason[] = "Not a regular file";
+
 // The operating system's own text for an error code: errno's on POSIX, GetLastError's on
 // Windows. Untrimmed; the file errors trim it.
 std::string SystemErrorText(unsigned long code);

@@ -41,8 +41,13 @@ public:
     static File CreateForWriting(const std::string& path);
 
     // Opens an existing file read-only, letting others read and write it meanwhile. Throws
-    // EFOpenError.
+    // EFOpenError, also for a folder and, without waiting for it, for anything that is not a
+    // regular file: a pipe, socket or device, whose bytes are no file's content.
     static File OpenForReading(const std::string& path);
+
+    // The same for a stream as well: a pipe or device opens too, a named pipe once a writer
+    // comes. A folder still raises EFOpenError.
+    static File OpenStreamForReading(const std::string& path);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;

@@ -102,17 +102,42 @@ File File::CreateForWriting(const std::string& path) {
     return File(fd);
 }
 
-File File::OpenForReading(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+// Opens path read-only and tells what it is. A folder raises EFOpenError, as a folder cannot
+// be opened as a file on Windows either.
+int OpenReadOnly(const std::string& path, int flags, struct stat& status) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | flags);
     if (fd < 0)
         throw EFOpenError(path, SystemErrorText(errno));
-    struct stat status {};
-    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-        // A folder cannot be opened as a file on Windows either.
+    if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        const int cause = S_ISDIR(status.st_mode) ? EISDIR : errno;
         close(fd);
-        throw EFOpenError(path, SystemErrorText(EISDIR));
+        throw EFOpenError(path, SystemErrorText(cause));
     }
+    return fd;
+}
+
+} // namespace
+
+File File::OpenForReading(const std::string& path) {
+    // Looked at before it is opened, as opening a device may set it going; and opened without
+    // waiting, as a named pipe put there meanwhile would otherwise wait for a writer.
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+        throw EFOpenError(path, kNotARegularFileReason);
+    const int fd = OpenReadOnly(path, O_NONBLOCK, status);
+    if (!S_ISREG(status.st_mode)) {
+        close(fd);
+        throw EFOpenError(path, kNotARegularFileReason);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return File(fd);
+}
+
+File File::OpenStreamForReading(const std::string& path) {
+    struct stat status {};
+    return File(OpenReadOnly(path, 0, status));
 }
 
 std::int64_t File::Size() const {

@@ -53,6 +53,14 @@ File File::CreateForWriting(const std::string& path) {
 }
 
 File File::OpenForReading(const std::string& path) {
+    File file = OpenStreamForReading(path);
+    // NUL, CON, COM1 or \\.\pipe\name open as readily as a file, but give no file's content.
+    if (GetFileType(Native(file.handle_)) != FILE_TYPE_DISK)
+        throw EFOpenError(path, kNotARegularFileReason);
+    return file;
+}
+
+File File::OpenStreamForReading(const std::string& path) {
     const HANDLE handle =
         CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

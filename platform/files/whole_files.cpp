@@ -64,7 +64,7 @@ bool ReadWholeFileAbsentAsEmpty(const std::string& path, std::string& bytes) {
 bool ReadWholeFileNoThrow(const std::string& path, std::string& bytes) {
     bytes.clear();
     try {
-        File file = File::OpenForReading(path);
+        File file = File::OpenStreamForReading(path);
         return ReadUpTo(file, kUntilTheEnd, bytes);
     } catch (const EFileError&) {
         return false;

@@ -1,4 +1,5 @@
-// Replacing a file's content on POSIX: a flushed temporary file renamed over the old one.
+// Replacing a file's content on POSIX: a flushed temporary file renamed over the old one where
+// no one can tell the two apart, the old file rewritten in place elsewhere.
 #include "platform/files/file_errors.h"
 #include "platform/files/whole_files.h"
 
@@ -6,8 +7,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
@@ -66,48 +71,180 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// A new file beside target, named after it, whose name goes to temporary; -1 with errno set
+// when the folder takes none.
+int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
+    const std::string folder = std::filesystem::path(target).parent_path().string();
+    temporary = (folder.empty() ? std::string(".") : folder) + "/.~" +
+                std::filesystem::path(target).filename().string() + ".XXXXXX";
+    return mkostemp(temporary.data(), O_CLOEXEC);
+}
+
+// Writes the bytes to the temporary file, flushes them and puts the file in target's place. On
+// failure the temporary file goes and EWriteError is raised; target is as it was.
+void WriteAndPutInPlace(int fresh, const std::string& temporary, const std::string& target,
+                        std::string_view bytes) {
+    if (!WriteAll(fresh, bytes) || fsync(fresh) != 0 ||
+        rename(temporary.c_str(), target.c_str()) != 0) {
+        unlink(temporary.c_str());
+        throw EWriteError();
+    }
+}
+
+// Asks for the length an attribute call needs and then fills it, again while the answer grew
+// meanwhile. Nothing when the call fails otherwise.
+template <typename Call> std::optional<std::string> AttributeText(Call call) {
+    for (;;) {
+        const ssize_t length = call(nullptr, 0);
+        if (length < 0)
+            return std::nullopt;
+        std::string text(static_cast<std::size_t>(length), '\0');
+        const ssize_t got = call(text.data(), text.size());
+        if (got >= 0) {
+            text.resize(static_cast<std::size_t>(got));
+            return text;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+}
+
+// Every extended attribute of an open file with its value, POSIX ACLs and security labels among
+// them; none where the file system keeps none. Nothing when they cannot all be read.
+std::optional<std::map<std::string, std::string>> ExtendedAttributes(int fd) {
+    const std::optional<std::string> names =
+        AttributeText([fd](char* list, std::size_t size) { return flistxattr(fd, list, size); });
+    if (!names)
+        return errno == ENOTSUP ? std::make_optional<std::map<std::string, std::string>>()
+                                : std::nullopt;
+    std::map<std::string, std::string> attributes;
+    for (std::size_t at = 0; at < names->size(); at = names->find('\0', at) + 1) {
+        const std::string name(names->c_str() + at);
+        const std::optional<std::string> value = AttributeText(
+            [&](char* text, std::size_t size) { return fgetxattr(fd, name.c_str(), text, size); });
+        if (!value)
+            return std::nullopt;
+        attributes.emplace(name, *value);
+    }
+    return attributes;
+}
+
+// Whether the new file shows everyone what the old one did: owner, group, permissions, and
+// extended attributes, which hold an ACL. A set-group bit the system would not let us keep
+// shows here too.
+bool LooksAlike(int old, int fresh) {
+    struct stat oldStatus {
+    }, freshStatus{};
+    if (fstat(old, &oldStatus) != 0 || fstat(fresh, &freshStatus) != 0 ||
+        oldStatus.st_uid != freshStatus.st_uid || oldStatus.st_gid != freshStatus.st_gid ||
+        (oldStatus.st_mode & 07777) != (freshStatus.st_mode & 07777))
+        return false;
+    const auto oldAttributes = ExtendedAttributes(old);
+    return oldAttributes && oldAttributes == ExtendedAttributes(fresh);
+}
+
+// Puts a new file in the old one's place where nobody could tell the difference but by its
+// inode, so that a full disk or a failed write leaves the old file whole. False, with nothing
+// changed, where the difference would show: other names linked to the old file keep the old
+// text, the user may not make a file in its folder, or the new file cannot be given the old
+// one's owner, group, permissions or extended attributes.
+bool ReplaceUnseen(int old, const struct stat& oldStatus, const std::string& target,
+                   std::string_view bytes) {
+    if (oldStatus.st_nlink != 1)
+        return false;
+    std::string temporary;
+    Descriptor fresh(CreateTemporaryBeside(target, temporary));
+    if (fresh.get() < 0)
+        return false;
+    // The owner first: giving a file away clears its set-user and set-group bits.
+    if (fchown(fresh.get(), oldStatus.st_uid, oldStatus.st_gid) != 0 ||
+        fchmod(fresh.get(), oldStatus.st_mode & 07777) != 0 || !LooksAlike(old, fresh.get())) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    WriteAndPutInPlace(fresh.get(), temporary, target, bytes);
+    return true;
+}
+
+// Whether the file system has room for `more` bytes, where it cannot reserve them.
+bool HasRoomFor(int fd, std::size_t more) {
+    struct statvfs room {};
+    return fstatvfs(fd, &room) == 0 &&
+           static_cast<unsigned long long>(room.f_bavail) * room.f_frsize >= more;
+}
+
+// Writes the bytes over the old file's own, keeping its inode and so everything about it. The
+// new length is reserved first, so that a full disk or a size limit refuses the save before a
+// byte of the old text is touched.
+void RewriteInPlace(int old, const struct stat& oldStatus, std::string_view bytes) {
+    const auto oldSize = static_cast<std::size_t>(oldStatus.st_size);
+    if (bytes.size() > oldSize) {
+        const int reserved = posix_fallocate(old, 0, static_cast<off_t>(bytes.size()));
+        // A file system that cannot reserve (EOPNOTSUPP; EBADF when the C library's stand-in
+        // would need to read) is asked for its free space instead. A disk that fills meanwhile
+        // may then still cut the write short after the old text was touched: a rare case, on
+        // such file systems only, for a file that could not be replaced either.
+        const bool full = reserved == ENOSPC || reserved == EFBIG || reserved == EDQUOT ||
+                          (reserved != 0 && !HasRoomFor(old, bytes.size() - oldSize));
+        if (full) {
+            if (ftruncate(old, oldStatus.st_size) != 0) {
+                // A reservation cut short may have lengthened the file by zeros; where they
+                // cannot be cut off again, the old text before them is still whole.
+            }
+            throw EWriteError();
+        }
+    }
+    if (!WriteAll(old, bytes) || ftruncate(old, static_cast<off_t>(bytes.size())) != 0 ||
+        fsync(old) != 0)
+        throw EWriteError();
+}
+
+// A save to a path that names nothing yet: the new file gets the usual permissions of a created
+// file, not mkstemp's private ones.
+void WriteNewFile(const std::string& path, const std::string& target, std::string_view bytes) {
+    std::string temporary;
+    Descriptor fresh(CreateTemporaryBeside(target, temporary));
+    if (fresh.get() < 0)
+        throw EFCreateError(path, SystemErrorText(errno));
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fresh.get(), 0666 & ~mask) != 0) {
+        unlink(temporary.c_str());
+        throw EWriteError();
+    }
+    WriteAndPutInPlace(fresh.get(), temporary, target, bytes);
+}
+
 } // namespace
 
 void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     const std::string target = FollowLinks(path);
 
-    // The old file must be writable and held by no one, as if it were opened to be cut; the lock
-    // is kept until the new content has taken its place.
-    Descriptor old(open(target.c_str(), O_WRONLY | O_CLOEXEC));
+    // Anything but a file or folder is refused before it is opened: opening a device may set it
+    // going, and a named pipe opened for writing waits for a reader.
     struct stat oldStatus {};
-    if (old.get() < 0 && errno != ENOENT)
-        throw EFCreateError(path, SystemErrorText(errno));
-    if (old.get() >= 0 &&
-        (flock(old.get(), LOCK_EX | LOCK_NB) != 0 || fstat(old.get(), &oldStatus) != 0))
-        throw EFCreateError(path, SystemErrorText(errno));
+    if (stat(target.c_str(), &oldStatus) == 0 && !S_ISREG(oldStatus.st_mode) &&
+        !S_ISDIR(oldStatus.st_mode))
+        throw EFCreateError(path, kNotARegularFileReason);
 
-    const std::string folder = std::filesystem::path(target).parent_path().string();
-    std::string temporary = (folder.empty() ? std::string(".") : folder) + "/.~" +
-                            std::filesystem::path(target).filename().string() + ".XXXXXX";
-    Descriptor fresh(mkostemp(temporary.data(), O_CLOEXEC));
-    if (fresh.get() < 0)
+    // The old file must be writable and held by no one, as if it were opened to be cut; the lock
+    // is kept until the new content has taken its place. Not waiting, in case a pipe took the
+    // file's place meanwhile.
+    Descriptor old(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (old.get() < 0) {
+        if (errno != ENOENT)
+            throw EFCreateError(path, SystemErrorText(errno));
+        WriteNewFile(path, target, bytes);
+        return;
+    }
+    if (flock(old.get(), LOCK_EX | LOCK_NB) != 0 || fstat(old.get(), &oldStatus) != 0)
         throw EFCreateError(path, SystemErrorText(errno));
+    if (!S_ISREG(oldStatus.st_mode))
+        throw EFCreateError(path, kNotARegularFileReason);
+    fcntl(old.get(), F_SETFL, fcntl(old.get(), F_GETFL) & ~O_NONBLOCK);
 
-    bool written = WriteAll(fresh.get(), bytes);
-    if (written && old.get() >= 0) {
-        // Keep who may read and write it.
-        written = fchmod(fresh.get(), oldStatus.st_mode & 07777) == 0;
-        if (fchown(fresh.get(), oldStatus.st_uid, oldStatus.st_gid) != 0 &&
-            fchown(fresh.get(), static_cast<uid_t>(-1), oldStatus.st_gid) != 0) {
-            // Only root may give a file away, but a member of the file's group may still hand
-            // it back to that group; failing both, the save goes on with the user's own.
-        }
-    } else if (written) {
-        // A new file gets the usual permissions of a created file, not mkstemp's private ones.
-        const mode_t mask = umask(0);
-        umask(mask);
-        written = fchmod(fresh.get(), 0666 & ~mask) == 0;
-    }
-    written = written && fsync(fresh.get()) == 0 && rename(temporary.c_str(), target.c_str()) == 0;
-    if (!written) {
-        unlink(temporary.c_str());
-        throw EWriteError();
-    }
+    if (!ReplaceUnseen(old.get(), oldStatus, target, bytes))
+        RewriteInPlace(old.get(), oldStatus, bytes);
 }
 
 } // namespace platform

@@ -1,4 +1,6 @@
-// Replacing a file's content on Windows: a flushed temporary file put in the old one's place.
+// Replacing a file's content on Windows: a flushed temporary file put in the old one's place
+// where the old file has no other name and its folder takes the new one, the old file
+// rewritten in place elsewhere.
 #include "platform/files/whole_files_replace.win32.h"
 #include "platform/files/file_errors.h"
 #include "platform/files/whole_files.h"
@@ -43,6 +45,61 @@ std::string FinalPathOf(HANDLE file) {
     return final;
 }
 
+// Closes a handle when it goes out of scope, unless closed before.
+class OpenHandle {
+public:
+    explicit OpenHandle(HANDLE handle) : handle_(handle) {}
+    ~OpenHandle() { Close(); }
+    OpenHandle(const OpenHandle&) = delete;
+    OpenHandle& operator=(const OpenHandle&) = delete;
+    HANDLE get() const { return handle_; }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void Close() { Reset(INVALID_HANDLE_VALUE); }
+    // Takes another handle, closing the one held; the system's last error stays as it was.
+    void Reset(HANDLE handle) {
+        if (valid()) {
+            const DWORD error = GetLastError();
+            CloseHandle(handle_);
+            SetLastError(error);
+        }
+        handle_ = handle;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+bool IsDiskFull(DWORD error) {
+    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ||
+           error == ERROR_FILE_TOO_LARGE;
+}
+
+// Writes the bytes over the old file's own, keeping it and so every name, owner and right it
+// has. The room for the new length is reserved first, so that a full disk refuses the save
+// before a byte of the old text is touched; a file system that cannot reserve goes on, where
+// only a disk that fills meanwhile could cut the write short.
+void RewriteInPlace(HANDLE file, LONGLONG oldSize, std::string_view bytes) {
+    const auto newSize = static_cast<LONGLONG>(bytes.size());
+    if (newSize > oldSize) {
+        FILE_ALLOCATION_INFO room{};
+        room.AllocationSize.QuadPart = newSize;
+        if (!SetFileInformationByHandle(file, FileAllocationInfo, &room, sizeof room) &&
+            IsDiskFull(GetLastError()))
+            throw EWriteError();
+    }
+    LARGE_INTEGER position{};
+    DWORD written = 0;
+    bool ok = SetFilePointerEx(file, position, nullptr, FILE_BEGIN) &&
+              (bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()),
+                                           &written, nullptr) &&
+                                 written == bytes.size()));
+    position.QuadPart = newSize;
+    ok = ok && SetFilePointerEx(file, position, nullptr, FILE_BEGIN) && SetEndOfFile(file) &&
+         FlushFileBuffers(file);
+    if (!ok)
+        throw EWriteError();
+}
+
 } // namespace
 
 void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
@@ -50,33 +107,52 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     const bool throughLink =
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    HANDLE old = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    const bool existed = old != INVALID_HANDLE_VALUE;
+    OpenHandle old(CreateFileA(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const bool existed = old.valid();
     if (!existed && throughLink && GetLastError() == ERROR_FILE_NOT_FOUND) {
         // A link to a file that does not exist yet: the file is to be made where the link
         // points, as a plain open for writing would make it. Made for a moment, it tells where
         // that is, and goes again when closed.
-        old = CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        old.Reset(CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     }
-    if (old == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND)
+    if (!old.valid() && GetLastError() != ERROR_FILE_NOT_FOUND)
         throw EFCreateError(path, SystemErrorText(GetLastError()));
+    BY_HANDLE_FILE_INFORMATION oldFile{};
+    if (existed) {
+        // NUL, CON, COM1 or \\.\pipe\name open as readily as a file, but hold no file's bytes.
+        if (GetFileType(old.get()) != FILE_TYPE_DISK)
+            throw EFCreateError(path, kNotARegularFileReason);
+        if (!GetFileInformationByHandle(old.get(), &oldFile))
+            throw EFCreateError(path, SystemErrorText(GetLastError()));
+    }
+    const LONGLONG oldSize =
+        (static_cast<LONGLONG>(oldFile.nFileSizeHigh) << 32) | oldFile.nFileSizeLow;
+    // A new file in place of one with other names would leave them the old text.
+    if (existed && oldFile.nNumberOfLinks > 1) {
+        RewriteInPlace(old.get(), oldSize, bytes);
+        return;
+    }
     // Through a link the new file goes beside the file it names and takes that file's place:
     // put in the link's place, it would replace the link.
     std::string target = path;
-    if (old != INVALID_HANDLE_VALUE) {
-        if (throughLink)
-            target = FinalPathOf(old);
-        const DWORD cause = GetLastError();
-        CloseHandle(old);
+    if (old.valid() && throughLink) {
+        target = FinalPathOf(old.get());
         if (target.empty())
-            throw EFCreateError(path, SystemErrorText(cause));
+            throw EFCreateError(path, SystemErrorText(GetLastError()));
     }
 
     char temporary[MAX_PATH];
-    if (GetTempFileNameA(FolderOf(target).c_str(), "red", 0, temporary) == 0)
+    if (GetTempFileNameA(FolderOf(target).c_str(), "red", 0, temporary) == 0) {
+        // A folder that takes no new file: its file can still be written where it is.
+        if (existed) {
+            RewriteInPlace(old.get(), oldSize, bytes);
+            return;
+        }
         throw EFCreateError(path, SystemErrorText(GetLastError()));
+    }
+    old.Close();
     const HANDLE fresh = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (fresh == INVALID_HANDLE_VALUE) {

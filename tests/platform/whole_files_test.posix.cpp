@@ -1,15 +1,26 @@
-// Whole files on POSIX: reading the kernel's files, whose size tells little; replacing a file:
-// held files, permissions, owner and group, links, folders without rights, a full disk.
+// Whole files on POSIX: reading the kernel's files, whose size tells little; pipes, sockets and
+// devices, which are no files; replacing a file: held files, permissions, owner and group,
+// links, folders without rights, a full disk; rewriting in place what a new file would not be.
 #include "platform/files/file_errors.h"
 #include "platform/files/whole_files.h"
+#include "tests/platform/error_message.h"
 #include "tests/support/test_system.h"
 
+#include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -51,6 +62,103 @@ TEST(ReadingWholeFilesOnPosix, EachReaderTakesAFileThatBeliesItsSizeByItsOwnRule
     EXPECT_FALSE(platform::ReadWholeFileNoThrow("/proc/self/mem", got));
 }
 
+namespace {
+
+// Opens the other end of a named pipe again and again until it goes out of scope, so that a
+// load or save waiting in open() for a partner is let go: its test then fails instead of
+// hanging.
+class PipePartner {
+public:
+    PipePartner(const std::string& pipe, int end)
+        : thread_([this, pipe, end] {
+              while (!done_) {
+                  const int fd = open(pipe.c_str(), end | O_NONBLOCK);
+                  if (fd >= 0)
+                      close(fd);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          }) {}
+    ~PipePartner() {
+        done_ = true;
+        thread_.join();
+    }
+    PipePartner(const PipePartner&) = delete;
+    PipePartner& operator=(const PipePartner&) = delete;
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+void MakeSocket(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+}
+
+mode_t KindOf(const std::string& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+} // namespace
+
+// A pipe gives no file's content, and opening one waits for its other end; a device or socket
+// has no content either. Load and the compile's results refuse them at once; Save leaves them
+// as they are instead of putting a file in their place.
+TEST(WholeFilesOnPosix, APipeSocketOrDeviceIsRefusedWithoutWaitingAndStays) {
+    ScratchFolder scratch;
+    const std::string pipe = scratch.File("pipe.red"), socket = scratch.File("socket.red"),
+                      device = scratch.File("device.red");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
+    MakeSocket(socket);
+    std::vector<std::string> made = {pipe, socket};
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) // the null device
+        made.push_back(device);
+
+    std::vector<std::string> read = made;
+    read.insert(read.end(), {"/dev/zero", "/dev/null"});
+    for (const std::string& path : read) {
+        SCOPED_TRACE(path);
+        const std::string refusal = "Cannot open file \"" + path + "\". Not a regular file";
+        std::string bytes;
+        {
+            PipePartner writer(pipe, O_WRONLY);
+            EXPECT_EQ(MessageOf<EFOpenError>([&] { platform::ReadWholeFile(path); }), refusal);
+            EXPECT_EQ(
+                MessageOf<EFOpenError>([&] { platform::ReadWholeFileAbsentAsEmpty(path, bytes); }),
+                refusal);
+        }
+    }
+    for (const std::string& path : made) {
+        SCOPED_TRACE(path);
+        const mode_t kind = KindOf(path);
+        {
+            PipePartner reader(pipe, O_RDONLY);
+            EXPECT_EQ(MessageOf<EFCreateError>([&] { ReplaceWholeFile(path, "new"); }),
+                      "Cannot create file \"" + path + "\". Not a regular file");
+        }
+        EXPECT_EQ(KindOf(path), kind);
+    }
+    EXPECT_EQ(EntriesIn(scratch.Path()), made.size());
+}
+
+// The script interpreter's reader still takes a script from a pipe, as a shell hands it one.
+TEST(ReadingWholeFilesOnPosix, TheScriptReaderStillReadsAPipe) {
+    ScratchFolder scratch;
+    const std::string pipe = scratch.File("script");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
+    std::thread writer([&] { WriteBytes(pipe, "echo piped\r\n"); });
+    std::string got;
+    EXPECT_TRUE(platform::ReadWholeFileNoThrow(pipe, got));
+    writer.join();
+    EXPECT_EQ(got, "echo piped\r\n");
+}
+
 TEST(ReplaceWholeFileOnPosix, AFileAnotherProgramHoldsRaisesTheCreateErrorAndStaysAsItWas) {
     ScratchFolder scratch;
     const std::string path = scratch.File("held.red");
@@ -63,16 +171,26 @@ TEST(ReplaceWholeFileOnPosix, AFileAnotherProgramHoldsRaisesTheCreateErrorAndSta
     EXPECT_EQ(EntriesIn(scratch.Path()), 1u);
 }
 
+// Whether the file is replaced or, having a second name, rewritten in place: a full disk
+// leaves the old text whole and no temporary file behind.
 TEST(ReplaceWholeFileOnPosix, AFullDiskKeepsTheOldContentAndLeavesNoTemporaryFile) {
-    ScratchFolder scratch;
-    const std::string path = scratch.File("warrior.red");
-    WriteBytes(path, "old content");
-    {
-        ScopedFileSizeLimit full(1000);
-        EXPECT_THROW(ReplaceWholeFile(path, std::string(100000, 'x')), EWriteError);
+    for (const bool secondName : {false, true}) {
+        SCOPED_TRACE(secondName ? "rewritten in place" : "replaced");
+        ScratchFolder scratch;
+        const std::string path = scratch.File("warrior.red"), other = scratch.File("other.red");
+        WriteBytes(path, "old content");
+        if (secondName)
+            fs::create_hard_link(path, other);
+        {
+            ScopedFileSizeLimit full(1000);
+            EXPECT_THROW(ReplaceWholeFile(path, std::string(100000, 'x')), EWriteError);
+        }
+        EXPECT_EQ(ReadBytes(path), "old content");
+        if (secondName) {
+            EXPECT_EQ(ReadBytes(other), "old content");
+        }
+        EXPECT_EQ(EntriesIn(scratch.Path()), secondName ? 2u : 1u);
     }
-    EXPECT_EQ(ReadBytes(path), "old content");
-    EXPECT_EQ(EntriesIn(scratch.Path()), 1u);
 }
 
 TEST(ReplaceWholeFileOnPosix, KeepsThePermissionsAndReplacesTheLinkedFile) {
@@ -172,30 +290,141 @@ TEST(ReplaceWholeFileOnPosix, LinksThatLoopRaiseTheCreateErrorAndChangeNothing) 
     EXPECT_EQ(EntriesIn(scratch.Path()), 3u);
 }
 
-// A group member who does not own the file saves it: the owner cannot be kept, the group must.
-TEST(ReplaceWholeFileOnPosix, AGroupMemberWhoIsNotTheOwnerKeepsTheFilesGroup) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can play another user";
-    constexpr gid_t kSharedGroup = 4242;
-    ScratchFolder scratch;
-    fs::permissions(scratch.Path(), fs::perms::all);
-    const std::string path = scratch.File("shared.red");
-    WriteBytes(path, "old");
-    ASSERT_EQ(chown(path.c_str(), 0, kSharedGroup), 0);
-    ASSERT_EQ(chmod(path.c_str(), 0664), 0);
+namespace {
 
-    ASSERT_TRUE(RunUnprivileged(
-        [&] {
-            ReplaceWholeFile(path, "new");
-            return true;
-        },
-        {kSharedGroup}));
-    struct stat saved {};
-    ASSERT_EQ(stat(path.c_str(), &saved), 0);
-    EXPECT_EQ(ReadBytes(path), "new");
-    EXPECT_EQ(saved.st_uid, kUnprivilegedUser);
-    EXPECT_EQ(saved.st_gid, kSharedGroup);
-    EXPECT_EQ(saved.st_mode & 07777, 0664u);
+constexpr gid_t kSharedGroup = 4242;
+
+// The value of an extended attribute; empty where the file has none by that name.
+std::string AttributeOf(const std::string& path, const char* name) {
+    std::string value(4096, '\0');
+    const ssize_t length = getxattr(path.c_str(), name, value.data(), value.size());
+    value.resize(length < 0 ? 0 : static_cast<std::size_t>(length));
+    return value;
+}
+
+// A POSIX ACL that lets one more user write, in the form the kernel keeps it as an attribute:
+// a version, then tag, permissions and user or group for each entry.
+std::string AclLettingAnotherUserWrite() {
+    std::string acl;
+    const auto append = [&acl](auto value) {
+        acl.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    append(std::uint32_t{2});
+    constexpr std::uint32_t kNobody = ~0u;
+    const struct {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    } entries[] = {{0x01, 6, kNobody},
+                   {0x02, 6, 4321},
+                   {0x04, 4, kNobody},
+                   {0x10, 6, kNobody},
+                   {0x20, 4, kNobody}};
+    for (const auto& entry : entries) {
+        append(entry.tag);
+        append(entry.permissions);
+        append(entry.id);
+    }
+    return acl;
+}
+
+// One kind of file a save meets: made by root as the unprivileged user's, 0644, with the
+// folder writable by that user or not; `prepare` then changes what the case is about, false
+// when this system cannot. The save must rewrite the file in place wherever a new file put in
+// its place would show.
+struct SaveOfAFile {
+    const char* description;
+    bool folderWritable;
+    std::function<bool(const std::string& path)> prepare;
+    bool inPlace;
+    std::vector<unsigned> groups; // the saving user's, besides its own
+};
+
+} // namespace
+
+TEST(ReplaceWholeFileOnPosix, AFileANewOneWouldNotMatchIsRewrittenInPlaceKeepingAllAboutIt) {
+    const auto nothing = [](const std::string&) { return true; };
+    const SaveOfAFile saves[] = {
+        {"the user's own, in the user's folder", true, nothing, false, {}},
+        {"the user's own, in a folder the user may not write", false, nothing, true, {}},
+        {"with a second name",
+         true,
+         [](const std::string& path) {
+             fs::create_hard_link(path, fs::path(path).parent_path() / "second name.red");
+             return true;
+         },
+         true,
+         {}},
+        {"another user's, writable by a group the user is in",
+         true,
+         [](const std::string& path) {
+             return chown(path.c_str(), 0, kSharedGroup) == 0 && chmod(path.c_str(), 0664) == 0;
+         },
+         true,
+         {kSharedGroup}},
+        {"with an extended attribute",
+         true,
+         [](const std::string& path) {
+             return setxattr(path.c_str(), "user.origin", "kept", 4, 0) == 0;
+         },
+         true,
+         {}},
+        {"with an ACL",
+         true,
+         [](const std::string& path) {
+             const std::string acl = AclLettingAnotherUserWrite();
+             return setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) ==
+                    0;
+         },
+         true,
+         {}},
+    };
+    const std::string longer = "new" + std::string(10000, 'x');
+    for (const SaveOfAFile& save : saves) {
+        SCOPED_TRACE(save.description);
+        ScratchFolder scratch;
+        if (save.folderWritable)
+            fs::permissions(scratch.Path(), fs::perms::all);
+        const std::string path = scratch.File("warrior.red");
+        WriteBytes(path, "old content, longer than the new");
+        ASSERT_EQ(chown(path.c_str(), kUnprivilegedUser, kUnprivilegedUser), 0);
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+        if (!save.prepare(path)) {
+            ADD_FAILURE() << "cannot be made here: " << std::strerror(errno);
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        const std::string origin = AttributeOf(path, "user.origin"),
+                          acl = AttributeOf(path, "system.posix_acl_access");
+        const std::size_t entries = EntriesIn(scratch.Path());
+
+        // Growing the file, then cutting it shorter. The inode is compared after the first
+        // save: the second may well get the number the first one freed.
+        const auto saveUnprivileged = [&](const std::string& bytes) {
+            return RunUnprivileged(
+                [&] {
+                    ReplaceWholeFile(path, bytes);
+                    return true;
+                },
+                save.groups);
+        };
+        EXPECT_TRUE(saveUnprivileged(longer));
+        EXPECT_EQ(ReadBytes(path), longer);
+        struct stat after {};
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, save.inPlace);
+        EXPECT_TRUE(saveUnprivileged("new"));
+        for (const auto& entry : fs::directory_iterator(scratch.Path()))
+            EXPECT_EQ(ReadBytes(entry.path().string()), "new") << entry.path();
+        EXPECT_EQ(EntriesIn(scratch.Path()), entries);
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_nlink, before.st_nlink);
+        EXPECT_EQ(AttributeOf(path, "user.origin"), origin);
+        EXPECT_EQ(AttributeOf(path, "system.posix_acl_access"), acl);
+    }
 }
 
 TEST(ReplaceWholeFileOnPosix, AFolderWithoutRightsRaisesTheCreateError) {

@@ -1,9 +1,11 @@
-// Replacing a file on Windows: a file another program holds is refused and left as it was, a
-// link keeps its place, and a replace that fails after moving the old file away never loses
-// the new bytes.
+// Whole files on Windows: devices and pipes refused; replacing a file: a file another program
+// holds is refused and left as it was, a link keeps its place, a file with a second name is
+// rewritten in place, and a replace that fails after moving the old file away never loses the
+// new bytes.
 #include "platform/files/file_errors.h"
 #include "platform/files/whole_files.h"
 #include "platform/files/whole_files_replace.win32.h"
+#include "tests/platform/error_message.h"
 #include "tests/support/test_folders.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,41 @@ TEST(ReplaceWholeFileOnWindows, AFileAnotherProgramHoldsRaisesTheCreateErrorAndS
     EXPECT_THROW(platform::ReplaceWholeFile(path, "new"), EFCreateError);
     CloseHandle(other);
     EXPECT_EQ(ReadBytes(path), "old content");
+}
+
+// NUL and a named pipe open as readily as a file; Load refuses them rather than read nothing
+// (or wait on the pipe), and Save rather than write into them or beside them.
+TEST(WholeFilesOnWindows, ADeviceOrPipeIsRefusedByLoadAndSave) {
+    const std::string pipe =
+        "\\\\.\\pipe\\redcode-whole-files-" + std::to_string(GetCurrentProcessId());
+    const HANDLE server = CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE,
+                                           PIPE_UNLIMITED_INSTANCES, 0, 0, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(MessageOf<EFOpenError>([] { platform::ReadWholeFile("NUL"); }),
+              "Cannot open file \"NUL\". Not a regular file");
+    for (const std::string& path : {std::string("NUL"), pipe}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(MessageOf<EFCreateError>([&] { platform::ReplaceWholeFile(path, "new"); }),
+                  "Cannot create file \"" + path + "\". Not a regular file");
+    }
+    CloseHandle(server);
+}
+
+// Put in place of a file with a second name, a new file would leave that name the old text.
+TEST(ReplaceWholeFileOnWindows, AFileWithASecondNameIsRewrittenInPlaceForBothNames) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("warrior.red"), second = scratch.File("second.red");
+    WriteBytes(path, "old content, longer than the new");
+    ASSERT_TRUE(CreateHardLinkA(second.c_str(), path.c_str(), nullptr));
+    const std::string longer = "new" + std::string(10000, 'x');
+    for (const std::string& bytes : {longer, std::string("new")}) {
+        platform::ReplaceWholeFile(path, bytes);
+        EXPECT_EQ(ReadBytes(path), bytes);
+        EXPECT_EQ(ReadBytes(second), bytes);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.Path()),
+                            std::filesystem::directory_iterator()),
+              2);
 }
 
 namespace {
