@@ -40,7 +40,7 @@ public:
     // detected: its complaint is in ErrorText. It holds the work folder's lock throughout
     // (platform::WorkFolderLock): while another compile in the same folder runs, in this
     // process or another, it waits, as long as that takes. False at once, touching no file,
-    // for a work folder whose path holds a double quote, which the script could not quote.
+    // for a work folder whose path the script cannot quote (platform::FitsInScriptQuotes).
     bool Compile();
 
 private:

@@ -12,11 +12,12 @@ namespace platform {
 // Folder of the running executable, ending with its separator ("/" or "\").
 std::string ProgramFolder();
 
-// True when path can stand between the double quotes of the compile script, which has no way
-// to write a quote inside them: one in the path would end them early, and the script's lines
-// would then name other files. Windows allows no quote in a name; POSIX does.
+// True when path can stand between the double quotes of a line of the compile script, which
+// has no way to write a quote or a line break inside them: a quote would end them early, a line
+// break the line, and the script's lines would then name other files. Windows allows neither in
+// a name; POSIX allows both.
 inline bool FitsInScriptQuotes(const std::string& path) {
-    return path.find('"') == std::string::npos;
+    return path.find_first_of("\"\r\n") == std::string::npos;
 }
 
 // Folder for a compile's work files, ending with its separator: the program's own folder

@@ -63,7 +63,7 @@ std::string AbsoluteVariable(const char* name) {
 // Two copies of the editor run by one user share the folder, as they share the program's; the
 // work folder's lock (WorkFolderLock) keeps their compiles apart. A folder that cannot be made
 // shows in the create error of the first work file. The user's own folder is taken whatever
-// its path holds: where it holds a double quote, Compile refuses it.
+// its path holds: where the script cannot quote it, Compile refuses it.
 std::string WorkFolderFor(const std::string& programFolder) {
     if (FitsInScriptQuotes(programFolder) && CanCreateFileIn(programFolder))
         return programFolder;

@@ -67,37 +67,48 @@ TEST_F(CompileTest, PassesEveryByteThroughAndReadsBothResultsBack) {
     EXPECT_EQ(compiler.ErrorText, compiler.InputFileName + "|-W|" + compiler.OutputFileName + "\n");
 }
 
-// With the folder /x/q"x/ the script would delete /x/qx/OutputText.red: nothing may run.
-TEST_F(CompileTest, AWorkFolderWithADoubleQuoteIsRefusedBeforeAnyFileIsTouched) {
+// The characters a folder's path may hold that the script cannot: a double quote ends a path's
+// quotes early (with /x/q"x/ the script would delete /x/qx/OutputText.red), and a line break
+// ends the script's line, so that the rest of the path becomes a line of its own.
+const std::vector<std::string> kUnquotable = {"\"", "\n", "\r"};
+
+TEST_F(CompileTest, AWorkFolderThatTheScriptCannotQuoteIsRefusedBeforeAnyFileIsTouched) {
     FakePmarsw95("echo ran > \"$3\"");
-    fs::create_directory(folder.Path() / "q\"x");
     fs::create_directory(folder.Path() / "qx");
     const std::string bystander = folder.File("qx/OutputText.red");
     WriteBytes(bystander, "not a work file");
-    TRedcodeCompiler quoted((folder.Path() / "q\"x").string() + "/");
-    quoted.OutputText = "from before";
+    for (const std::string& character : kUnquotable) {
+        SCOPED_TRACE(testing::PrintToString(character));
+        const fs::path work = folder.Path() / ("q" + character + "x");
+        fs::create_directory(work);
+        TRedcodeCompiler unquotable(work.string() + "/");
+        unquotable.OutputText = "from before";
 
-    EXPECT_FALSE(quoted.Compile());
-    EXPECT_TRUE(fs::is_empty(folder.Path() / "q\"x"));
-    EXPECT_EQ(ReadBytes(bystander), "not a work file");
-    EXPECT_EQ(quoted.OutputText, "from before");
+        EXPECT_FALSE(unquotable.Compile());
+        EXPECT_TRUE(fs::is_empty(work));
+        EXPECT_EQ(ReadBytes(bystander), "not a work file");
+        EXPECT_EQ(unquotable.OutputText, "from before");
+    }
 }
 
 // The script could not name a program folder like that, so the work files go where they go
 // when the program's folder cannot be written, and the compile works.
-TEST_F(CompileTest, AProgramFolderWithADoubleQuoteCompilesInTheUsersOwnFolder) {
+TEST_F(CompileTest, AProgramFolderThatTheScriptCannotQuoteCompilesInTheUsersOwnFolder) {
     FakePmarsw95("exec cat \"$1\" > \"$3\"");
-    const fs::path program = folder.Path() / "q\"x";
-    fs::create_directory(program);
     ScratchFolder runtime{"runtime"};
     ScopedVariable runtimeFolder("XDG_RUNTIME_DIR", runtime.Path().string());
-    TRedcodeCompiler quoted(platform::WorkFolderFor(program.string() + "/"));
-    quoted.InputText = "DAT 0";
+    for (const std::string& character : kUnquotable) {
+        SCOPED_TRACE(testing::PrintToString(character));
+        const fs::path program = folder.Path() / ("q" + character + "x");
+        fs::create_directory(program);
+        TRedcodeCompiler compiler(platform::WorkFolderFor(program.string() + "/"));
+        compiler.InputText = "DAT 0";
 
-    ASSERT_TRUE(quoted.Compile());
-    EXPECT_EQ(quoted.OutputText, "DAT 0");
-    EXPECT_EQ(quoted.InputFileName, runtime.File("tarnwicks-redcode-editor/InputText.red"));
-    EXPECT_TRUE(fs::is_empty(program));
+        ASSERT_TRUE(compiler.Compile());
+        EXPECT_EQ(compiler.OutputText, "DAT 0");
+        EXPECT_EQ(compiler.InputFileName, runtime.File("tarnwicks-redcode-editor/InputText.red"));
+        EXPECT_TRUE(fs::is_empty(program));
+    }
 }
 
 // Two copies of the editor share a work folder: while one compiles the other waits its turn,
