@@ -161,8 +161,21 @@ public:
 
     void accept() override {
         const QString typed = nameField_ ? nameField_->text() : QString();
+        // A folder picked in the list wins over the typed name, as in Qt's dialog, whose button
+        // then reads "Open": it is entered, and the name stays in the field to be saved there.
+        // A typed name that is the folder's own goes, as below.
+        if (const QString picked = PickedFolder(); !picked.isEmpty()) {
+            const bool named =
+                !typed.isEmpty() && QFileInfo(ConfirmedPath(directory().absolutePath(), typed,
+                                                            QString())) == QFileInfo(picked);
+            setDirectory(picked);
+            if (named) {
+                nameField_->clear();
+            }
+            return;
+        }
         if (typed.isEmpty()) {
-            // Nothing typed to misread: a folder picked in the list opens as Qt opens it.
+            // Nothing typed to misread: Qt confirms as it does.
             QFileDialog::accept();
             return;
         }
@@ -220,6 +233,17 @@ private:
         if (ConfirmButton() && HoldsAName()) {
             ConfirmButton()->setEnabled(true);
         }
+    }
+
+    // The folder selected in the file list, if a folder is what is selected there.
+    QString PickedFolder() const {
+        auto* files = fileList_ ? qobject_cast<QFileSystemModel*>(fileList_->model()) : nullptr;
+        if (!files || !fileList_->selectionModel()) {
+            return {};
+        }
+        const QModelIndexList rows = fileList_->selectionModel()->selectedRows();
+        return rows.size() == 1 && files->isDir(rows.first()) ? files->filePath(rows.first())
+                                                              : QString();
     }
 
     bool HoldsAName() const { return nameField_ && !nameField_->text().isEmpty(); }

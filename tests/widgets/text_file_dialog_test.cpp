@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -140,6 +141,8 @@ private slots:
     void OnlySaveAsksBeforeReplacingAFile_data();
     void OnlySaveAsksBeforeReplacingAFile();
     void SaveStaysOpenWhenReplacingIsDeclined();
+    void APickedFolderIsEnteredWhateverTheFieldHolds_data();
+    void APickedFolderIsEnteredWhateverTheFieldHolds();
     void ANameIsOneFileWhateverItsCharacters_data();
     void ANameIsOneFileWhateverItsCharacters();
     void TheOwnersControlsKeepSharingItsNativeWindow();
@@ -471,6 +474,54 @@ void TextFileDialogTest::SaveStaysOpenWhenReplacingIsDeclined() {
     QVERIFY(answerer.seen[0].text.contains("a.red"));
     QVERIFY(answerer.seen[1].text.contains("b.txt"));
     QCOMPARE(dialog->FileName, InFolder("b.txt"));
+}
+
+// A folder picked in the list is entered on confirming, as Qt's dialog does, also while the
+// field holds a name; the name stays, and confirming again saves it in that folder. A typed name
+// that picks a folder is the folder's own and goes once the folder is entered.
+void TextFileDialogTest::APickedFolderIsEnteredWhateverTheFieldHolds_data() {
+    QTest::addColumn<QString>("picking");
+    QTest::addColumn<QString>("keptName");
+    QTest::newRow("clicked in the list") << "clicked"
+                                         << "new.red";
+    QTest::newRow("its name typed") << "typed"
+                                    << "";
+}
+
+void TextFileDialogTest::APickedFolderIsEnteredWhateverTheFieldHolds() {
+    QFETCH(QString, picking);
+    QFETCH(QString, keptName);
+    QVERIFY(QDir(folder_->path()).mkdir("sub"));
+    const QString sub = QDir(folder_->path()).absoluteFilePath("sub");
+    bool openInside = false;
+    QString folderEntered;
+    QString nameKept = "<unread>";
+    auto dialog = MakeDialog("save", window_.get(), [&](QFileDialog& shown) {
+        if (picking == "typed") {
+            TypeName(shown, "sub");
+        } else {
+            auto* view = shown.findChild<QListView*>("listView");
+            auto* files = qobject_cast<QFileSystemModel*>(view->model());
+            if (!files || !QTest::qWaitFor([&] { return files->index(sub).isValid(); }))
+                return;
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(files->index(sub)).center());
+        }
+        Confirm(shown);
+        openInside = shown.isVisible();
+        folderEntered = shown.directory().absolutePath();
+        nameKept = NameField(shown)->text();
+        if (nameKept.isEmpty())
+            TypeName(shown, "other.red");
+        Confirm(shown);
+    });
+    dialog->FileName = InFolder("new.red");
+    QVERIFY(dialog->Execute());
+    QVERIFY(openInside);
+    QCOMPARE(folderEntered, sub);
+    QCOMPARE(nameKept, keptName);
+    QCOMPARE(dialog->FileName,
+             QDir::toNativeSeparators(sub + "/" + (keptName.isEmpty() ? "other.red" : keptName)));
 }
 
 // Every character but "/" may stand in a file name, and the name field holds one name: quotes,
