@@ -128,9 +128,16 @@ public:
         fileList_ = findChild<QListView*>("listView");
         buttonBox_ = findChild<QDialogButtonBox*>("buttonBox");
         if (nameField_) {
-            // In place of Qt's reading of the field as a list, which follows every edit.
-            QObject::disconnect(nameField_, SIGNAL(textChanged(QString)), this,
-                                SLOT(_q_autoCompleteFileName(QString)));
+            // In place of Qt's reading of the field as a list, which follows every edit. Its slot
+            // is private to Qt and known only by name: should a Qt version drop it, this says so
+            // (and the tests fail on it) rather than let the field be read as a list unseen.
+            const bool detached = QObject::disconnect(nameField_, SIGNAL(textChanged(QString)),
+                                                      this, SLOT(_q_autoCompleteFileName(QString)));
+            if (!detached) {
+                qCritical("The file dialog's name field is still read as a list of names: this "
+                          "Qt has no _q_autoCompleteFileName slot to take away");
+            }
+            Q_ASSERT(detached);
             connect(nameField_, &QLineEdit::textChanged, this, &OneNameFileDialog::PickNamedFile);
         }
         if (buttonBox_) {

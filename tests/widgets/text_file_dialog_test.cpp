@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -118,6 +119,10 @@ QStringList ListedNames(QFileDialog& dialog, int expectedCount) {
     return names();
 }
 
+// Critical messages seen during the current test, and the handler that shows them.
+QStringList criticalMessages;
+QtMessageHandler previousHandler = nullptr;
+
 } // namespace
 
 class TextFileDialogTest : public QObject {
@@ -161,6 +166,14 @@ private:
 void TextFileDialogTest::initTestCase() {
     // Qt's dialog keeps its history among the user's settings; keep the tests out of them.
     QStandardPaths::setTestModeEnabled(true);
+    // The dialog reports what it could not set up in Qt's dialog as a critical message and
+    // carries on; here each such message fails the test it came in.
+    previousHandler = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (type == QtCriticalMsg)
+                criticalMessages.append(message);
+            previousHandler(type, context, message);
+        });
 }
 
 // A folder with a Redcode file, a text file and a name without a dot, and an active window
@@ -184,6 +197,8 @@ void TextFileDialogTest::init() {
 void TextFileDialogTest::cleanup() {
     window_.reset();
     folder_.reset();
+    const QStringList messages = std::exchange(criticalMessages, {});
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
 }
 
 void TextFileDialogTest::PositionIsCentredAcrossAndAThirdDown_data() {
