@@ -128,9 +128,16 @@ public:
         fileList_ = findChild<QListView*>("listView");
         buttonBox_ = findChild<QDialogButtonBox*>("buttonBox");
         if (nameField_) {
-            // In place of Qt's reading of the field as a list, which follows every edit.
-            QObject::disconnect(nameField_, SIGNAL(textChanged(QString)), this,
-                                SLOT(_q_autoCompleteFileName(QString)));
+            // In place of Qt's reading of the field as a list, which follows every edit. Its slot
+            // is private to Qt and known only by name: should a Qt version drop it, this says so
+            // (and the tests fail on it) rather than let the field be read as a list unseen.
+            const bool detached = QObject::disconnect(nameField_, SIGNAL(textChanged(QString)),
+                                                      this, SLOT(_q_autoCompleteFileName(QString)));
+            if (!detached) {
+                qCritical("The file dialog's name field is still read as a list of names: this "
+                          "Qt has no _q_autoCompleteFileName slot to take away");
+            }
+            Q_ASSERT(detached);
             connect(nameField_, &QLineEdit::textChanged, this, &OneNameFileDialog::PickNamedFile);
         }
         if (buttonBox_) {
@@ -161,8 +168,21 @@ public:
 
     void accept() override {
         const QString typed = nameField_ ? nameField_->text() : QString();
+        // A folder picked in the list wins over the typed name, as in Qt's dialog, whose button
+        // then reads "Open": it is entered, and the name stays in the field to be saved there.
+        // A typed name that is the folder's own goes, as below.
+        if (const QString picked = PickedFolder(); !picked.isEmpty()) {
+            const bool named =
+                !typed.isEmpty() && QFileInfo(ConfirmedPath(directory().absolutePath(), typed,
+                                                            QString())) == QFileInfo(picked);
+            setDirectory(picked);
+            if (named) {
+                nameField_->clear();
+            }
+            return;
+        }
         if (typed.isEmpty()) {
-            // Nothing typed to misread: a folder picked in the list opens as Qt opens it.
+            // Nothing typed to misread: Qt confirms as it does.
             QFileDialog::accept();
             return;
         }
@@ -220,6 +240,17 @@ private:
         if (ConfirmButton() && HoldsAName()) {
             ConfirmButton()->setEnabled(true);
         }
+    }
+
+    // The folder selected in the file list, if a folder is what is selected there.
+    QString PickedFolder() const {
+        auto* files = fileList_ ? qobject_cast<QFileSystemModel*>(fileList_->model()) : nullptr;
+        if (!files || !fileList_->selectionModel()) {
+            return {};
+        }
+        const QModelIndexList rows = fileList_->selectionModel()->selectedRows();
+        return rows.size() == 1 && files->isDir(rows.first()) ? files->filePath(rows.first())
+                                                              : QString();
     }
 
     bool HoldsAName() const { return nameField_ && !nameField_->text().isEmpty(); }

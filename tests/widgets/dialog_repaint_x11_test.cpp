@@ -3,6 +3,9 @@
 #include "platform/widgets/text_file_dialog.h"
 #include "tests/support/self_answering_dialog.h"
 
+#include "tests/support/test_folders.h"
+#include "tests/support/x_session.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
@@ -11,76 +14,38 @@
 #include <QTest>
 #include <QtMath>
 
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <string>
 
 namespace {
 
-// An Xvfb of the test's own, on the display number it picks itself, under openbox, whose frame
-// edge is what a closed dialog left behind; both end with the test, also when it is killed.
-class OwnXServer {
-public:
-    OwnXServer() {
-        int numberPipe[2];
-        if (pipe(numberPipe) != 0)
-            return;
-        server_ = fork();
-        if (server_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            close(numberPipe[0]);
-            const std::string fd = std::to_string(numberPipe[1]);
-            std::freopen("/dev/null", "w", stderr);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1200x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(numberPipe[1]);
-        // The server writes its display number and a line break once it is ready.
-        std::string number;
-        char digit = 0;
-        while (server_ > 0 && read(numberPipe[0], &digit, 1) == 1 && digit != '\n')
-            number += digit;
-        close(numberPipe[0]);
-        if (!number.empty())
-            display = ":" + number;
-        if (display.empty())
-            return;
-        manager_ = fork();
-        if (manager_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            setenv("DISPLAY", display.c_str(), 1);
-            std::freopen("/dev/null", "w", stderr);
-            execlp("openbox", "openbox", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        usleep(500000);
-    }
-    ~OwnXServer() {
-        if (manager_ > 0) {
-            kill(manager_, SIGTERM);
-            waitpid(manager_, nullptr, 0);
-        }
-        if (server_ > 0) {
-            kill(server_, SIGTERM);
-            waitpid(server_, nullptr, 0);
+// Set in the copy of the test that runs on the X server the first copy started.
+constexpr char kOnOwnServer[] = "REDCODE_ON_OWN_X_SERVER";
+
+// The device pixels of `area` (in device-independent pixels) a pixel in from its edges.
+QRect DevicePixelsInside(const QRect& area, qreal scale) {
+    return {
+        QPoint(qCeil(area.left() * scale) + 1, qCeil(area.top() * scale) + 1),
+        QPoint(qFloor((area.right() + 1) * scale) - 2, qFloor((area.bottom() + 1) * scale) - 2)};
+}
+
+// The first pixel that is not white on the screen in each row of `inside` (device pixels) that
+// has one, for at most `rowLimit` rows.
+QStringList NotWhite(QScreen* screen, const QRect& inside, qsizetype rowLimit) {
+    const QImage shot = screen->grabWindow(0).toImage();
+    QStringList found;
+    for (int y = inside.top(); y <= inside.bottom() && found.size() < rowLimit; ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (shot.pixelColor(x, y) != QColor(Qt::white)) {
+                found << QStringLiteral("(%1, %2) %3")
+                             .arg(x)
+                             .arg(y)
+                             .arg(shot.pixelColor(x, y).name());
+                break;
+            }
         }
     }
-    OwnXServer(const OwnXServer&) = delete;
-    OwnXServer& operator=(const OwnXServer&) = delete;
-
-    std::string display; // empty when the server did not start
-
-private:
-    pid_t server_ = -1;
-    pid_t manager_ = -1;
-};
+    return found;
+}
 
 } // namespace
 
@@ -93,8 +58,8 @@ private slots:
 
 // A window filling the screen with a white pane and a grey one beside it, as the main window's
 // panes sit side by side; a Load dialog opens over the white pane and is cancelled. Every device
-// pixel of the pane on the screen, a pixel in from its edges, is white again: none keeps the
-// dialog's colour.
+// pixel of the pane on the screen, a pixel in from its edges, is white again (or becomes so
+// within a generous while): none keeps the dialog's colour.
 void DialogRepaintX11Test::ThePaneIsWholeOnScreenAfterADialogClosedOverIt() {
     QWidget window;
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -113,51 +78,70 @@ void DialogRepaintX11Test::ThePaneIsWholeOnScreenAfterADialogClosedOverIt() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
+    // The dialog is cancelled once openbox has framed it and the frame is on the screen.
+    const qreal scale = window.devicePixelRatio();
     QRect dialogOnScreen;
+    bool framedOnScreen = false;
     testing_support::SelfAnsweringDialog<TOpenTextFileDialog> dialog(
         &window, [&](QFileDialog& shown) {
-            QTest::qWait(300);
+            // Every row of the frame has something of the dialog's in it once it is drawn.
+            framedOnScreen = QTest::qWaitFor(
+                [&] {
+                    const QRect frame = DevicePixelsInside(shown.frameGeometry(), scale);
+                    return shown.frameGeometry().top() < shown.geometry().top() &&
+                           NotWhite(screen, frame, frame.height()).size() == frame.height();
+                },
+                10000);
             dialogOnScreen = shown.frameGeometry();
             shown.reject();
         });
     QVERIFY(!dialog.Execute());
     QVERIFY(!dialog.leftOpen);
+    QVERIFY2(framedOnScreen, "openbox did not frame the dialog on the screen");
     const QRect paneOnScreen(pane->mapToGlobal(QPoint(0, 0)), pane->size());
     QVERIFY(paneOnScreen.contains(dialogOnScreen.bottomLeft()));
-    QTest::qWait(500);
 
-    const qreal scale = window.devicePixelRatio();
-    const QImage shot = screen->grabWindow(0).toImage();
-    const QRect inside(
-        QPoint(qCeil(paneOnScreen.left() * scale) + 1, qCeil(paneOnScreen.top() * scale) + 1),
-        QPoint(qFloor((paneOnScreen.right() + 1) * scale) - 2,
-               qFloor((paneOnScreen.bottom() + 1) * scale) - 2));
+    // However slowly the pane is drawn again, none of the dialog stays on it.
     QStringList stale;
-    for (int y = inside.top(); y <= inside.bottom() && stale.size() < 5; ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            if (shot.pixelColor(x, y) != QColor(Qt::white)) {
-                stale << QStringLiteral("(%1, %2) %3")
-                             .arg(x)
-                             .arg(y)
-                             .arg(shot.pixelColor(x, y).name());
-                break;
-            }
-        }
-    }
+    (void)QTest::qWaitFor(
+        [&] {
+            stale = NotWhite(screen, DevicePixelsInside(paneOnScreen, scale), 5);
+            return stale.isEmpty();
+        },
+        10000);
     QCOMPARE(stale.join(u' '), QString());
 }
 
+// The test starts its own X server with openbox on it, then runs again on that server.
 int main(int argc, char** argv) {
-    OwnXServer server;
-    if (server.display.empty()) {
-        std::fputs("Xvfb did not start\n", stderr);
+    if (qEnvironmentVariableIsSet(kOnOwnServer)) {
+        QApplication application(argc, argv);
+        DialogRepaintX11Test test;
+        return QTest::qExec(&test, argc, argv);
+    }
+    QCoreApplication application(argc, argv);
+    const testing_support::ScratchFolder openboxSettings("redcode dialog repaint");
+    testing_support::XSession session;
+    QString failure = session.Start(QSize(1920, 1200));
+    if (failure.isEmpty())
+        failure = session.StartOpenbox(QString::fromStdString(openboxSettings.Path().string()));
+    if (!failure.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
         return 1;
     }
-    setenv("DISPLAY", server.display.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    QApplication application(argc, argv);
-    DialogRepaintX11Test test;
-    return QTest::qExec(&test, argc, argv);
+    QProcessEnvironment environment = session.Environment();
+    environment.insert(kOnOwnServer, "1");
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    QProcess onServer;
+    onServer.setProcessEnvironment(environment);
+    onServer.setProcessChannelMode(QProcess::ForwardedChannels);
+    testing_support::StartOwned(onServer, QCoreApplication::applicationFilePath(),
+                                QCoreApplication::arguments().mid(1));
+    if (!onServer.waitForFinished(-1) || onServer.exitStatus() != QProcess::NormalExit) {
+        std::fprintf(stderr, "the test on the X server did not end normally\n");
+        return 1;
+    }
+    return onServer.exitCode();
 }
 
 #include "dialog_repaint_x11_test.moc"

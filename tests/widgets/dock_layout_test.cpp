@@ -112,8 +112,8 @@ void DockLayoutTest::LeavesAHiddenControlOutOfTheSharing() {
 }
 
 // A bar that does not shrink docked at the top, a pane at the bottom, the client keeping 10:
-// as the parent gets lower the pane gives way first, then the client, the bar last; with the
-// room back the pane has its 40 again.
+// as the parent gets lower the client shrinks to its 10 first, then the pane gives way, then
+// the client below its 10, the bar last; with the room back the pane has its 40 again.
 void DockLayoutTest::ShortOfRoomTheControlsThatShrinkGiveWay() {
     QWidget parent;
     auto* layout = new DockLayout(&parent);

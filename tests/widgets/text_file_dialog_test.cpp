@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -21,6 +22,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -117,6 +119,10 @@ QStringList ListedNames(QFileDialog& dialog, int expectedCount) {
     return names();
 }
 
+// Critical messages seen during the current test, and the handler that shows them.
+QStringList criticalMessages;
+QtMessageHandler previousHandler = nullptr;
+
 } // namespace
 
 class TextFileDialogTest : public QObject {
@@ -140,6 +146,8 @@ private slots:
     void OnlySaveAsksBeforeReplacingAFile_data();
     void OnlySaveAsksBeforeReplacingAFile();
     void SaveStaysOpenWhenReplacingIsDeclined();
+    void APickedFolderIsEnteredWhateverTheFieldHolds_data();
+    void APickedFolderIsEnteredWhateverTheFieldHolds();
     void ANameIsOneFileWhateverItsCharacters_data();
     void ANameIsOneFileWhateverItsCharacters();
     void TheOwnersControlsKeepSharingItsNativeWindow();
@@ -158,6 +166,14 @@ private:
 void TextFileDialogTest::initTestCase() {
     // Qt's dialog keeps its history among the user's settings; keep the tests out of them.
     QStandardPaths::setTestModeEnabled(true);
+    // The dialog reports what it could not set up in Qt's dialog as a critical message and
+    // carries on; here each such message fails the test it came in.
+    previousHandler = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (type == QtCriticalMsg)
+                criticalMessages.append(message);
+            previousHandler(type, context, message);
+        });
 }
 
 // A folder with a Redcode file, a text file and a name without a dot, and an active window
@@ -181,6 +197,8 @@ void TextFileDialogTest::init() {
 void TextFileDialogTest::cleanup() {
     window_.reset();
     folder_.reset();
+    const QStringList messages = std::exchange(criticalMessages, {});
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
 }
 
 void TextFileDialogTest::PositionIsCentredAcrossAndAThirdDown_data() {
@@ -471,6 +489,54 @@ void TextFileDialogTest::SaveStaysOpenWhenReplacingIsDeclined() {
     QVERIFY(answerer.seen[0].text.contains("a.red"));
     QVERIFY(answerer.seen[1].text.contains("b.txt"));
     QCOMPARE(dialog->FileName, InFolder("b.txt"));
+}
+
+// A folder picked in the list is entered on confirming, as Qt's dialog does, also while the
+// field holds a name; the name stays, and confirming again saves it in that folder. A typed name
+// that picks a folder is the folder's own and goes once the folder is entered.
+void TextFileDialogTest::APickedFolderIsEnteredWhateverTheFieldHolds_data() {
+    QTest::addColumn<QString>("picking");
+    QTest::addColumn<QString>("keptName");
+    QTest::newRow("clicked in the list") << "clicked"
+                                         << "new.red";
+    QTest::newRow("its name typed") << "typed"
+                                    << "";
+}
+
+void TextFileDialogTest::APickedFolderIsEnteredWhateverTheFieldHolds() {
+    QFETCH(QString, picking);
+    QFETCH(QString, keptName);
+    QVERIFY(QDir(folder_->path()).mkdir("sub"));
+    const QString sub = QDir(folder_->path()).absoluteFilePath("sub");
+    bool openInside = false;
+    QString folderEntered;
+    QString nameKept = "<unread>";
+    auto dialog = MakeDialog("save", window_.get(), [&](QFileDialog& shown) {
+        if (picking == "typed") {
+            TypeName(shown, "sub");
+        } else {
+            auto* view = shown.findChild<QListView*>("listView");
+            auto* files = qobject_cast<QFileSystemModel*>(view->model());
+            if (!files || !QTest::qWaitFor([&] { return files->index(sub).isValid(); }))
+                return;
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                              view->visualRect(files->index(sub)).center());
+        }
+        Confirm(shown);
+        openInside = shown.isVisible();
+        folderEntered = shown.directory().absolutePath();
+        nameKept = NameField(shown)->text();
+        if (nameKept.isEmpty())
+            TypeName(shown, "other.red");
+        Confirm(shown);
+    });
+    dialog->FileName = InFolder("new.red");
+    QVERIFY(dialog->Execute());
+    QVERIFY(openInside);
+    QCOMPARE(folderEntered, sub);
+    QCOMPARE(nameKept, keptName);
+    QCOMPARE(dialog->FileName,
+             QDir::toNativeSeparators(sub + "/" + (keptName.isEmpty() ? "other.red" : keptName)));
 }
 
 // Every character but "/" may stand in a file name, and the name field holds one name: quotes,

@@ -1,6 +1,7 @@
 // Tests of where the program's window first opens on a real X server: with a window manager
 // that frames it, the frame is centred; with none, the window itself.
 #include "tests/support/test_folders.h"
+#include "tests/support/x_session.h"
 #include "window/desktop_placement.h"
 
 #include <QElapsedTimer>
@@ -10,16 +11,16 @@
 
 #include <xcb/xcb.h>
 
-#include <sys/prctl.h>
-
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace {
+
+using testing_support::StartOwned;
+using testing_support::Stop;
+using testing_support::WaitUntil;
 
 const QRect kScreen(0, 0, 1600, 1200);
 const QSize kClientSize(1291, 1037);
@@ -29,69 +30,28 @@ struct FreeWithFree {
 };
 template <typename Reply> using Owned = std::unique_ptr<Reply, FreeWithFree>;
 
-void Stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
-
-// Polls `done` until it holds or `limitMs` have passed, running `between` after each miss.
-template <typename Done, typename Between> bool WaitUntil(int limitMs, Done done, Between between) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.hasExpired(limitMs))
-            return false;
-        between();
-        QTest::qWait(20);
-    }
-    return true;
-}
-
 struct Placement {
     xcb_window_t client = XCB_WINDOW_NONE;
     xcb_window_t frame = XCB_WINDOW_NONE; // the client's ancestor that is a child of the root
 };
 
-// An X server of its own on a free display, with the processes the test starts on it. All of
-// them end with the session, and with the test if it is killed.
-class XSession {
+// The program on an X server of the test's own, and what the server reports of the windows
+// the root's children make, move and map. The program ends with the session, and with the test
+// if it is killed.
+class ProgramOnX {
 public:
-    XSession() = default;
-    XSession(const XSession&) = delete;
-    XSession& operator=(const XSession&) = delete;
+    ProgramOnX() = default;
+    ProgramOnX(const ProgramOnX&) = delete;
+    ProgramOnX& operator=(const ProgramOnX&) = delete;
 
-    ~XSession() {
-        Stop(program_);
-        Stop(manager_);
-        if (connection_ != nullptr)
-            xcb_disconnect(connection_);
-        Stop(server_);
-    }
+    ~ProgramOnX() { Stop(program_); }
 
-    // Starts Xvfb, which picks the display number itself, and connects to it. Empty on
-    // success, else why not.
+    // Starts the server. Empty on success, else why not.
     QString Start() {
-        server_.setStandardErrorFile(QProcess::nullDevice());
-        StartOwned(server_, QStringLiteral("Xvfb"),
-                   {"-displayfd", "1", "-screen", "0",
-                    QStringLiteral("%1x%2x24").arg(kScreen.width()).arg(kScreen.height()),
-                    "-nolisten", "tcp"});
-        if (!server_.waitForStarted(10000))
-            return QStringLiteral("Xvfb did not start (scripts/setup.sh installs it)");
-        if (!WaitUntil(
-                20000, [&] { return server_.canReadLine(); },
-                [&] { server_.waitForReadyRead(100); }))
-            return QStringLiteral("Xvfb named no display");
-        display_ = ':' + QString::fromLatin1(server_.readLine().trimmed());
-        connection_ = xcb_connect(display_.toLatin1().constData(), nullptr);
-        if (xcb_connection_has_error(connection_) != 0)
-            return QStringLiteral("cannot connect to ") + display_;
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        if (QString failure = x_.Start(kScreen.size()); !failure.isEmpty())
+            return failure;
+        connection_ = x_.Connection();
+        root_ = x_.Root();
         // Every window the root's children make, move and map is reported from now on.
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
@@ -99,21 +59,7 @@ public:
         return {};
     }
 
-    // Starts openbox with its own settings only, and waits until it manages the screen.
-    QString StartOpenbox(const QString& settingsFolder) {
-        QProcessEnvironment environment = Environment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settingsFolder);
-        manager_.setProcessEnvironment(environment);
-        manager_.setStandardOutputFile(QProcess::nullDevice());
-        manager_.setStandardErrorFile(QProcess::nullDevice());
-        StartOwned(manager_, QStringLiteral("openbox"), {"--sm-disable"});
-        if (!manager_.waitForStarted(10000))
-            return QStringLiteral("openbox did not start (scripts/setup.sh installs it)");
-        if (!WaitUntil(
-                20000, [&] { return ManagerRuns(); }, [] {}))
-            return QStringLiteral("openbox did not take over the screen");
-        return {};
-    }
+    QString StartOpenbox(const QString& settingsFolder) { return x_.StartOpenbox(settingsFolder); }
 
     // Claims, as a window manager does, to tell frames in advance, and never answers.
     void ClaimToTellFrames() {
@@ -131,14 +77,8 @@ public:
         xcb_flush(connection_);
     }
 
-    bool ManagerRuns() {
-        const auto check = Property(root_, Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
-        return check.size() == 1 &&
-               Property(check[0], Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW) == check;
-    }
-
     bool StartProgram(const QString& workFolder) {
-        QProcessEnvironment environment = Environment();
+        QProcessEnvironment environment = x_.Environment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         program_.setProcessEnvironment(environment);
         program_.setWorkingDirectory(workFolder);
@@ -213,40 +153,9 @@ public:
     }
 
 private:
-    static void StartOwned(QProcess& process, const QString& program,
-                           const QStringList& arguments) {
-        process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        process.start(program, arguments);
-    }
-
-    QProcessEnvironment Environment() const {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        // No session bus, as on a bare X server: where Qt's D-Bus thread finds none, the system's
-        // D-Bus library keeps a buffer to the end, which a sanitizer build must not report.
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        environment.insert(QStringLiteral("DISPLAY"), display_);
-        return environment;
-    }
-
-    xcb_atom_t Atom(const char* name) {
-        const Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-            connection_,
-            xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name),
-            nullptr));
-        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
-
+    xcb_atom_t Atom(const char* name) { return x_.Atom(name); }
     std::vector<uint32_t> Property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
-        xcb_generic_error_t* error = nullptr;
-        const Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            connection_, xcb_get_property(connection_, 0, window, property, type, 0, 1024),
-            &error));
-        std::free(error);
-        if (!reply || reply->format != 32 || reply->type != type)
-            return {};
-        const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-        return {values, values + reply->value_len};
+        return x_.Property(window, property, type);
     }
 
     std::vector<xcb_window_t> Children(xcb_window_t window, xcb_window_t* parent = nullptr) {
@@ -316,10 +225,8 @@ private:
         }
     }
 
-    QProcess server_;
-    QProcess manager_;
+    testing_support::XSession x_;
     QProcess program_;
-    QString display_;
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = XCB_WINDOW_NONE;
     QHash<xcb_window_t, QPoint> lastPosition_;
@@ -349,7 +256,7 @@ void FramePlacementTest::FirstShowCentresTheOuterWindow() {
     QFETCH(QString, manager);
     QFETCH(bool, framed);
     const testing_support::ScratchFolder scratch("redcode frame placement");
-    XSession session;
+    ProgramOnX session;
     QString failure = session.Start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     if (manager == "openbox") {
