@@ -2,6 +2,7 @@
 // GetModuleFileNameA.
 #include "platform/files/files.h"
 
+#include "platform/files/device_names.h"
 #include "platform/files/file_errors.h"
 #include "platform/files/native_files.h"
 
@@ -53,8 +54,12 @@ File File::CreateForWriting(const std::string& path) {
 }
 
 File File::OpenForReading(const std::string& path) {
+    // NUL, CON, COM1 or \\.\pipe\name open as readily as a file, but give no file's content,
+    // and opening them already connects or takes the device.
+    if (NamesWindowsDevice(path))
+        throw EFOpenError(path, kNotARegularFileReason);
     File file = OpenStreamForReading(path);
-    // NUL, CON, COM1 or \\.\pipe\name open as readily as a file, but give no file's content.
+    // The last guard, for anything else that is no file on a disk.
     if (GetFileType(Native(file.handle_)) != FILE_TYPE_DISK)
         throw EFOpenError(path, kNotARegularFileReason);
     return file;

@@ -2,6 +2,7 @@
 // where the old file has no other name and its folder takes the new one, the old file
 // rewritten in place elsewhere.
 #include "platform/files/whole_files_replace.win32.h"
+#include "platform/files/device_names.h"
 #include "platform/files/file_errors.h"
 #include "platform/files/whole_files.h"
 
@@ -103,6 +104,10 @@ void RewriteInPlace(HANDLE file, LONGLONG oldSize, std::string_view bytes) {
 } // namespace
 
 void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
+    // NUL, CON, COM1 or \\.\pipe\name hold no file's bytes, and opening them already
+    // connects or takes the device.
+    if (NamesWindowsDevice(path))
+        throw EFCreateError(path, kNotARegularFileReason);
     // The old file must be writable and held by no one, as if it were opened to be cut.
     const DWORD attributes = GetFileAttributesA(path.c_str());
     const bool throughLink =
@@ -121,7 +126,7 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
         throw EFCreateError(path, SystemErrorText(GetLastError()));
     BY_HANDLE_FILE_INFORMATION oldFile{};
     if (existed) {
-        // NUL, CON, COM1 or \\.\pipe\name open as readily as a file, but hold no file's bytes.
+        // The last guard, for anything else that is no file on a disk.
         if (GetFileType(old.get()) != FILE_TYPE_DISK)
             throw EFCreateError(path, kNotARegularFileReason);
         if (!GetFileInformationByHandle(old.get(), &oldFile))

@@ -12,8 +12,9 @@ inline constexpr const char* kWorkFolderLockName = "Compile.lock";
 
 // Holds the lock of one work folder for its lifetime, shared with nobody: another object, in
 // this process or another, waits until it is released, without a time limit. Where the lock
-// file cannot be made or opened (a folder that cannot be written) nothing is held and nothing
-// is raised, so that the work files give the folder's own error as they do without the lock.
+// file cannot be made or opened (a folder that cannot be written), or is no regular file (a
+// FIFO or a device under its name), nothing is held and nothing is raised, so that the work
+// files give the folder's own error as they do without the lock.
 class WorkFolderLock {
 public:
     // folder ends with its separator.

@@ -4,17 +4,42 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
+namespace {
+
+// Never blocks in open and follows no link: a FIFO or device named like the lock file must not
+// stall a compile. Not inherited: the script must not hold our lock after we let it go.
+constexpr int kLockOpenFlags = O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
+
+int OpenLockFile(const std::string& path) {
+    // For writing, as flock emulated with fcntl locks (NFS) refuses an exclusive lock on a file
+    // open only for reading; read-only still serves a lock file another user of a shared folder
+    // made, where the file system locks it.
+    const int fd = open(path.c_str(), O_RDWR | kLockOpenFlags, 0666);
+    if (fd >= 0 || errno != EACCES)
+        return fd;
+    return open(path.c_str(), O_RDONLY | kLockOpenFlags, 0666);
+}
+
+bool IsRegularFile(int fd) {
+    struct stat status {};
+    return fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+} // namespace
+
 WorkFolderLock::WorkFolderLock(const std::string& folder) {
-    // Read-only is enough for flock, so a lock file that another user of a shared folder made
-    // still serves. Not inherited: the script must not hold our lock after we let it go.
-    const int fd =
-        open((folder + kWorkFolderLockName).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = OpenLockFile(folder + kWorkFolderLockName);
     if (fd < 0)
         return;
+    if (!IsRegularFile(fd)) {
+        close(fd);
+        return;
+    }
     int locked;
     do
         locked = flock(fd, LOCK_EX);

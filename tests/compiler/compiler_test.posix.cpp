@@ -4,6 +4,8 @@
 #include "platform/files/files.h"
 #include "tests/support/test_system.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -11,8 +13,10 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -130,6 +134,32 @@ TEST_F(CompileTest, TwoProcessesCompilingInOneFolderEachReadTheirOwnListings) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0) << "compiles of 200 that went wrong";
     }
+}
+
+// A FIFO under the lock file's name must not stall the compile in open(): it is no lock, and
+// the compile goes on without one. It runs in a child, so that a hang fails the test.
+TEST_F(CompileTest, AFifoNamedLikeTheLockFileDoesNotHangTheCompile) {
+    FakePmarsw95("echo listing > \"$3\"");
+    ASSERT_EQ(mkfifo(folder.File("Compile.lock").c_str(), 0666), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+        _exit(compiler.Compile() && compiler.OutputText == "listing\n" ? 0 : 1);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int status = 0;
+    pid_t waited = 0;
+    while ((waited = waitpid(child, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (waited == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the compile still hangs after 20 s";
+    }
+    ASSERT_EQ(waited, child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the compile failed or read a wrong listing";
 }
 
 TEST_F(CompileTest, AnEmptySourceStillRuns) {

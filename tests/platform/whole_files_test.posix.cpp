@@ -7,6 +7,8 @@
 #include "tests/support/test_system.h"
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -152,10 +155,25 @@ TEST(ReadingWholeFilesOnPosix, TheScriptReaderStillReadsAPipe) {
     ScratchFolder scratch;
     const std::string pipe = scratch.File("script");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
-    std::thread writer([&] { WriteBytes(pipe, "echo piped\r\n"); });
+    // The writer waits for the reader without blocking and only so long: were the pipe
+    // refused, a blocking open would wait for it for ever.
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int fd = -1;
+        while ((fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (fd < 0)
+            return;
+        const std::string_view script = "echo piped\r\n";
+        written = write(fd, script.data(), script.size()) == static_cast<ssize_t>(script.size());
+        close(fd);
+    });
     std::string got;
     EXPECT_TRUE(platform::ReadWholeFileNoThrow(pipe, got));
     writer.join();
+    EXPECT_TRUE(written) << "the reader never opened the pipe";
     EXPECT_EQ(got, "echo piped\r\n");
 }
 
@@ -379,6 +397,7 @@ TEST(ReplaceWholeFileOnPosix, AFileANewOneWouldNotMatchIsRewrittenInPlaceKeeping
          {}},
     };
     const std::string longer = "new" + std::string(10000, 'x');
+    std::string unsupported;
     for (const SaveOfAFile& save : saves) {
         SCOPED_TRACE(save.description);
         ScratchFolder scratch;
@@ -389,7 +408,12 @@ TEST(ReplaceWholeFileOnPosix, AFileANewOneWouldNotMatchIsRewrittenInPlaceKeeping
         ASSERT_EQ(chown(path.c_str(), kUnprivilegedUser, kUnprivilegedUser), 0);
         ASSERT_EQ(chmod(path.c_str(), 0644), 0);
         if (!save.prepare(path)) {
-            ADD_FAILURE() << "cannot be made here: " << std::strerror(errno);
+            // A file system without such attributes has no such file to save; anything else
+            // that keeps the case from being made is a fault.
+            if (errno == ENOTSUP)
+                unsupported += std::string(unsupported.empty() ? "" : ", ") + save.description;
+            else
+                ADD_FAILURE() << "cannot be made here: " << std::strerror(errno);
             continue;
         }
         struct stat before {};
@@ -425,6 +449,8 @@ TEST(ReplaceWholeFileOnPosix, AFileANewOneWouldNotMatchIsRewrittenInPlaceKeeping
         EXPECT_EQ(AttributeOf(path, "user.origin"), origin);
         EXPECT_EQ(AttributeOf(path, "system.posix_acl_access"), acl);
     }
+    if (!unsupported.empty())
+        GTEST_SKIP() << "the scratch file system cannot make these: " << unsupported;
 }
 
 TEST(ReplaceWholeFileOnPosix, AFolderWithoutRightsRaisesTheCreateError) {

@@ -29,21 +29,28 @@ TEST(ReplaceWholeFileOnWindows, AFileAnotherProgramHoldsRaisesTheCreateErrorAndS
     EXPECT_EQ(ReadBytes(path), "old content");
 }
 
-// NUL and a named pipe open as readily as a file; Load refuses them rather than read nothing
-// (or wait on the pipe), and Save rather than write into them or beside them.
-TEST(WholeFilesOnWindows, ADeviceOrPipeIsRefusedByLoadAndSave) {
+// NUL, COM1 and a named pipe open as readily as a file; Load refuses them rather than read
+// nothing (or wait on the pipe), and Save rather than write into them or beside them. Neither
+// opens them to find out: the pipe's one instance is still free for its own client.
+TEST(WholeFilesOnWindows, ADeviceOrPipeIsRefusedByLoadAndSaveWithoutOpeningIt) {
     const std::string pipe =
         "\\\\.\\pipe\\redcode-whole-files-" + std::to_string(GetCurrentProcessId());
-    const HANDLE server = CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE,
-                                           PIPE_UNLIMITED_INSTANCES, 0, 0, 0, nullptr);
+    const HANDLE server =
+        CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(MessageOf<EFOpenError>([] { platform::ReadWholeFile("NUL"); }),
-              "Cannot open file \"NUL\". Not a regular file");
-    for (const std::string& path : {std::string("NUL"), pipe}) {
+    for (const std::string& path :
+         {std::string("NUL"), std::string("COM1"), std::string("con.red"), pipe}) {
         SCOPED_TRACE(path);
+        EXPECT_EQ(MessageOf<EFOpenError>([&] { platform::ReadWholeFile(path); }),
+                  "Cannot open file \"" + path + "\". Not a regular file");
         EXPECT_EQ(MessageOf<EFCreateError>([&] { platform::ReplaceWholeFile(path, "new"); }),
                   "Cannot create file \"" + path + "\". Not a regular file");
     }
+    const HANDLE client = CreateFileA(pipe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(client, INVALID_HANDLE_VALUE) << "the pipe's instance was taken: " << GetLastError();
+    if (client != INVALID_HANDLE_VALUE)
+        CloseHandle(client);
     CloseHandle(server);
 }
 
