@@ -9,16 +9,30 @@
 
 namespace {
 
-std::string Quoted(const std::string& path) {
-    return "\"" + path + "\"";
+constexpr char kInputName[] = "InputText.red";
+constexpr char kOutputName[] = "OutputText.red";
+constexpr char kErrorName[] = "ErrorText.txt";
+
+// The work folder as the script's lines spell it: as the interpreter reads it back, and each
+// '%' doubled, since a batch file reads "%name%" as a variable even between quotes; "%%" is its
+// way of writing one '%', and redcode-cmd reads it the same way.
+std::string ScriptFolder(const std::string& workFolder) {
+    std::string spelt;
+    for (const char c : platform::InterpreterSpelling(workFolder)) {
+        spelt += c;
+        if (c == '%')
+            spelt += c;
+    }
+    return spelt;
 }
 
-std::string MakeBatchText(const std::string& input, const std::string& output,
-                          const std::string& error) {
+std::string MakeBatchText(const std::string& folder) {
+    const auto quoted = [&folder](const char* name) { return "\"" + folder + name + "\""; };
     std::string text;
-    text += "del " + Quoted(output) + "\r\n";
-    text += "del " + Quoted(error) + "\r\n";
-    text += "pmarsw95 " + Quoted(input) + " -W " + Quoted(output) + " 2> " + Quoted(error) + "\r\n";
+    text += "del " + quoted(kOutputName) + "\r\n";
+    text += "del " + quoted(kErrorName) + "\r\n";
+    text += "pmarsw95 " + quoted(kInputName) + " -W " + quoted(kOutputName) + " 2> " +
+            quoted(kErrorName) + "\r\n";
     return text;
 }
 
@@ -34,10 +48,13 @@ bool WriteWhole(const std::string& path, const std::string& text) {
 TRedcodeCompiler::TRedcodeCompiler() : TRedcodeCompiler(platform::WorkFolder()) {}
 
 TRedcodeCompiler::TRedcodeCompiler(const std::string& workFolder)
-    : InputFileName(workFolder + "InputText.red"), OutputFileName(workFolder + "OutputText.red"),
-      ErrorFileName(workFolder + "ErrorText.txt"), BatchFileName(workFolder + "Compile.bat"),
-      BatchText(MakeBatchText(InputFileName, OutputFileName, ErrorFileName)),
-      workFolder_(workFolder) {}
+    : TRedcodeCompiler(workFolder, ScriptFolder(workFolder)) {}
+
+TRedcodeCompiler::TRedcodeCompiler(const std::string& workFolder, const std::string& scriptFolder)
+    : InputFileName(workFolder + kInputName), OutputFileName(workFolder + kOutputName),
+      ErrorFileName(workFolder + kErrorName), BatchFileName(workFolder + "Compile.bat"),
+      BatchText(MakeBatchText(scriptFolder)), workFolder_(workFolder),
+      scriptReachesFolder_(!scriptFolder.empty()) {}
 
 bool TRedcodeCompiler::WriteInputFile() {
     return WriteWhole(InputFileName, InputText);
@@ -59,12 +76,17 @@ bool TRedcodeCompiler::Compile() {
     // The script's lines could delete files other than the work files: such a folder is
     // refused before anything is written. WorkFolderFor passes over a program folder like
     // that; only a user's own folder or one given by the caller comes here.
-    if (!platform::FitsInScriptQuotes(InputFileName))
+    if (!platform::FitsInScriptQuotes(InputFileName) || !scriptReachesFolder_)
         return false;
     // Another copy of the editor sharing the folder would otherwise compile our source or
     // leave us its listing: the whole pipeline is one turn, and a second copy waits for it.
     const platform::WorkFolderLock turn(workFolder_);
-    return WriteInputFile() && WriteBatchFile() &&
-           ExecuteCommandLine(BatchFileName, platform::kShowHidden) && ReadOutputFile() &&
+    if (!WriteInputFile() || !WriteBatchFile())
+        return false;
+    // The script's own del lines may miss a result file, and then pmarsw95's silence would show
+    // the last run's listing as this one's: the results are gone before the script starts.
+    platform::RemoveFileIfPresent(OutputFileName);
+    platform::RemoveFileIfPresent(ErrorFileName);
+    return ExecuteCommandLine(BatchFileName, platform::kShowHidden) && ReadOutputFile() &&
            ReadErrorFile();
 }

@@ -40,9 +40,14 @@ public:
     // detected: its complaint is in ErrorText. It holds the work folder's lock throughout
     // (platform::WorkFolderLock): while another compile in the same folder runs, in this
     // process or another, it waits, as long as that takes. False at once, touching no file,
-    // for a work folder whose path the script cannot quote (platform::FitsInScriptQuotes).
+    // for a work folder whose path the script cannot quote (platform::FitsInScriptQuotes) or
+    // its interpreter cannot be given (platform::InterpreterSpelling). Result files of an
+    // earlier run are removed before the script starts; one that cannot be raises EFDeleteError.
     bool Compile();
 
 private:
+    TRedcodeCompiler(const std::string& workFolder, const std::string& scriptFolder);
+
     const std::string workFolder_;
+    const bool scriptReachesFolder_;
 };

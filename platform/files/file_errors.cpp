@@ -17,6 +17,9 @@ EFCreateError::EFCreateError(const std::string& path, const std::string& systemR
 EFOpenError::EFOpenError(const std::string& path, const std::string& systemReason)
     : EFileError(FileErrorMessage("open", path, systemReason)) {}
 
+EFDeleteError::EFDeleteError(const std::string& path, const std::string& systemReason)
+    : EFileError(FileErrorMessage("delete", path, systemReason)) {}
+
 std::string SystemErrorText(unsigned long code) {
     return platform::native::SystemMessage(code);
 }

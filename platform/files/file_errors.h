@@ -22,6 +22,13 @@ public:
     EFOpenError(const std::string& path, const std::string& systemReason);
 };
 
+// "Cannot delete file "%s". %s": a file left by an earlier run could not be removed, as when
+// another program holds it open.
+class EFDeleteError : public EFileError {
+public:
+    EFDeleteError(const std::string& path, const std::string& systemReason);
+};
+
 // "Stream read error": fewer bytes could be read than the file's size promised.
 class EReadError : public EFileError {
 public:

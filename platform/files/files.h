@@ -20,6 +20,13 @@ inline bool FitsInScriptQuotes(const std::string& path) {
     return path.find_first_of("\"\r\n") == std::string::npos;
 }
 
+// The bytes that spell folder (which ends with its separator) in the compile script so that the
+// platform's command interpreter reads back folder itself. Windows' reads a batch file in its
+// console's code page, the OEM one, not the ANSI one our paths are in: the folder is spelt in
+// the OEM code page, or by its short name where one of its characters has no place there.
+// Empty when no spelling reaches it. On POSIX the folder as it is.
+std::string InterpreterSpelling(const std::string& folder);
+
 // Folder for a compile's work files, ending with its separator: the program's own folder
 // where a file can be created in it (found by trying) and its path fits in the script's
 // quotes; elsewhere on POSIX a folder of the user's own, made when it is chosen:
@@ -32,6 +39,19 @@ inline std::string WorkFolder() {
 
 // True when the path names something that exists and is not a folder.
 bool FileExists(const std::string& path);
+
+// Removes the file at path, so that nothing from an earlier run can be read back in its place.
+// An absent file is no error, and a folder of that name is left alone, never emptied: it holds
+// no result. Throws EFDeleteError when a file stays there, as one another program holds open.
+void RemoveFileIfPresent(const std::string& path);
+
+#ifdef _WIN32
+// The spelling of a wide path that the narrow (ANSI code page) file functions reach: the path
+// itself where each of its characters has a place in that code page, otherwise the short name
+// of its folder followed by the file's own name, which must then be ASCII; empty where neither
+// reaches it (the volume keeps no short names).
+std::string AnsiPath(const std::wstring& path);
+#endif
 
 // A file open for one operation, closed when it goes out of scope.
 class File {

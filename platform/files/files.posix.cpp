@@ -88,6 +88,18 @@ bool FileExists(const std::string& path) {
     return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
+std::string InterpreterSpelling(const std::string& folder) {
+    return folder; // redcode-cmd takes a path's bytes as they are
+}
+
+void RemoveFileIfPresent(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode))
+        return;
+    if (unlink(path.c_str()) != 0 && errno != ENOENT)
+        throw EFDeleteError(path, SystemErrorText(errno));
+}
+
 File File::CreateForWriting(const std::string& path) {
     // Not O_TRUNC: the file is cut only once the lock is ours, so a second running copy that
     // holds it keeps its content.

@@ -1,11 +1,12 @@
 // File services on Windows: CreateFileA with its share modes, GetFileAttributesA,
-// GetModuleFileNameA.
+// GetModuleFileNameW, and the code pages our narrow paths and cmd.exe's scripts are read in.
 #include "platform/files/files.h"
 
 #include "platform/files/device_names.h"
 #include "platform/files/file_errors.h"
 #include "platform/files/native_files.h"
 
+#include <optional>
 #include <windows.h>
 
 namespace platform {
@@ -16,13 +17,65 @@ HANDLE Native(std::intptr_t handle) {
     return reinterpret_cast<HANDLE>(handle);
 }
 
+std::optional<std::wstring> WideFrom(const std::string& text, UINT codePage) {
+    if (text.empty())
+        return std::wstring();
+    const int size = static_cast<int>(text.size());
+    const int length =
+        MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+    if (length == 0)
+        return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+// Nothing where a character has no place in the code page: a stand-in such as '?' or a
+// look-alike would name another file.
+std::optional<std::string> InCodePage(const std::wstring& text, UINT codePage) {
+    if (text.empty())
+        return std::string();
+    const bool utf8 = codePage == CP_UTF8; // which takes neither the flag nor the report
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL replaced = FALSE;
+    BOOL* const report = utf8 ? nullptr : &replaced;
+    const int size = static_cast<int>(text.size());
+    const int length =
+        WideCharToMultiByte(codePage, flags, text.data(), size, nullptr, 0, nullptr, report);
+    if (length == 0 || replaced)
+        return std::nullopt;
+    std::string narrow(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(codePage, flags, text.data(), size, narrow.data(), length, nullptr, report);
+    return narrow;
+}
+
+// The short name of path's folder, which must exist, and path's own name after it, in the code
+// page; empty when that does not fit in it either.
+std::string ShortSpelling(const std::wstring& path, UINT codePage) {
+    const auto separator = path.find_last_of(L"\\/:");
+    const std::wstring folder = path.substr(0, separator + 1);
+    std::wstring shortFolder(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetShortPathNameW(folder.c_str(), shortFolder.data(),
+                                               static_cast<DWORD>(shortFolder.size()));
+        if (length == 0)
+            return std::string();
+        if (length < shortFolder.size()) {
+            shortFolder.resize(length);
+            break;
+        }
+        shortFolder.resize(length);
+    }
+    return InCodePage(shortFolder + path.substr(separator + 1), codePage).value_or(std::string());
+}
+
 } // namespace
 
 std::string ProgramFolder() {
-    std::string path(MAX_PATH, '\0');
+    std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length =
-            GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0)
             return std::string();
         if (length < path.size()) {
@@ -31,8 +84,26 @@ std::string ProgramFolder() {
         }
         path.resize(path.size() * 2);
     }
-    const auto separator = path.find_last_of("\\:");
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+    const auto separator = path.find_last_of(L"\\:");
+    return separator == std::wstring::npos ? std::string()
+                                           : AnsiPath(path.substr(0, separator + 1));
+}
+
+std::string AnsiPath(const std::wstring& path) {
+    if (std::optional<std::string> ansi = InCodePage(path, CP_ACP))
+        return *std::move(ansi);
+    return ShortSpelling(path, CP_ACP);
+}
+
+std::string InterpreterSpelling(const std::string& folder) {
+    const std::optional<std::wstring> wide = WideFrom(folder, CP_ACP);
+    if (!wide)
+        return std::string();
+    // The code page a new console starts with, in which cmd.exe reads the script.
+    const UINT console = GetOEMCP();
+    if (std::optional<std::string> spelt = InCodePage(*wide, console))
+        return *std::move(spelt);
+    return ShortSpelling(*wide, console);
 }
 
 // The work files stay beside the program, as the zip is unpacked where its user may write.
@@ -43,6 +114,18 @@ std::string WorkFolderFor(const std::string& programFolder) {
 bool FileExists(const std::string& path) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void RemoveFileIfPresent(const std::string& path) {
+    if (DeleteFileA(path.c_str()))
+        return;
+    const DWORD cause = GetLastError();
+    if (cause == ERROR_FILE_NOT_FOUND || cause == ERROR_PATH_NOT_FOUND)
+        return;
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return;
+    throw EFDeleteError(path, SystemErrorText(cause));
 }
 
 File File::CreateForWriting(const std::string& path) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace platform {
 
@@ -60,6 +61,18 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     });
 }
 
+// A batch file's first reading of a line, before its words and quotes: "%%" is one '%'. A single
+// '%' would start a variable, which we do not expand: nothing then.
+std::optional<std::string> WithPercentsRead(std::string_view line) {
+    std::string read;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '%' && (i + 1 >= line.size() || line[++i] != '%'))
+            return std::nullopt;
+        read += line[i];
+    }
+    return read;
+}
+
 ScriptCommand NotUnderstood() {
     return {ScriptCommand::Kind::NotUnderstood, {}, {}, {}};
 }
@@ -80,7 +93,10 @@ std::vector<std::string_view> SplitScriptLines(std::string_view script) {
 }
 
 ScriptCommand ParseScriptLine(std::string_view line) {
-    const std::vector<Word> words = SplitWords(line);
+    const std::optional<std::string> read = WithPercentsRead(line);
+    if (!read)
+        return NotUnderstood();
+    const std::vector<Word> words = SplitWords(*read);
     if (words.empty())
         return {};
     const Word& first = words.front();

@@ -28,7 +28,9 @@ struct ScriptCommand {
 // Splits a script into its lines, each ended by CR LF or LF; the last may have no ending.
 std::vector<std::string_view> SplitScriptLines(std::string_view script);
 
-// Reads one line: words split at blanks and tabs outside double quotes, quotes removed.
+// Reads one line as a batch file's is read: first each "%%" as one '%' (a single '%', which would
+// name a variable, is not understood), then words split at blanks and tabs outside double
+// quotes, quotes removed.
 ScriptCommand ParseScriptLine(std::string_view line);
 
 } // namespace platform

@@ -1,22 +1,64 @@
-// Process service on Windows: CreateProcessA in a new console, WaitForSingleObject, CloseHandle.
+// Process service on Windows: CreateProcessA in a new console with its input at its end,
+// WaitForSingleObject, CloseHandle.
 #include "platform/process/process.h"
 
+#include <vector>
 #include <windows.h>
 
 namespace platform {
 
+namespace {
+
+// Closes a handle when it goes out of scope.
+struct HandleCloser {
+    HANDLE handle;
+    ~HandleCloser() { CloseHandle(handle); }
+};
+
+} // namespace
+
 bool StartAndWait(const std::string& path, std::uint16_t showCode) {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESHOWWINDOW;
-    startup.wShowWindow = showCode;
+    // The child's standard streams are the null device, as on POSIX: a question the hidden
+    // console would ask (del meeting a folder asks whether to empty it) finds its input at its
+    // end at once, where a console's keyboard would keep it waiting for an answer nobody can
+    // give.
+    SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
+    const HANDLE nul =
+        CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (nul == INVALID_HANDLE_VALUE)
+        return false;
+    const HandleCloser closeNul{nul};
+
+    // The child inherits that one handle and none of ours that happen to be inheritable.
+    SIZE_T listSize = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
+    std::vector<char> listMemory(listSize);
+    const auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listMemory.data());
+    if (!InitializeProcThreadAttributeList(list, 1, 0, &listSize))
+        return false;
+    HANDLE inherited[] = {nul};
+    const bool listed = UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                                  inherited, sizeof(inherited), nullptr, nullptr);
+
+    STARTUPINFOEXA startup{};
+    startup.StartupInfo.cb = sizeof(startup);
+    startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
+    startup.StartupInfo.wShowWindow = showCode;
+    startup.StartupInfo.hStdInput = startup.StartupInfo.hStdOutput = startup.StartupInfo.hStdError =
+        nul;
+    startup.lpAttributeList = list;
 
     // Quoted, so that a path with blanks stays one argument; CreateProcessA may write into it.
     std::string commandLine = "\"" + path + "\"";
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
-                        CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup,
-                        &process))
+    const bool started =
+        listed &&
+        CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                       CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | EXTENDED_STARTUPINFO_PRESENT,
+                       nullptr, nullptr, &startup.StartupInfo, &process);
+    DeleteProcThreadAttributeList(list);
+    if (!started)
         return false;
     WaitForSingleObject(process.hProcess, INFINITE);
     CloseHandle(process.hProcess);

@@ -25,6 +25,15 @@ TEST(CompileScript, Holds108And5BytesForEachByteOfTheFolder) {
         EXPECT_EQ(TRedcodeCompiler(folder).BatchText.size(), 108 + 5 * folder.size()) << folder;
 }
 
+// A batch file reads "%name%" as a variable even between quotes; "%%" is its one '%'.
+TEST(CompileScript, DoublesEachPercentSignOfTheFolder) {
+    const TRedcodeCompiler compiler("/50% off %PATH%/");
+    EXPECT_EQ(compiler.BatchText.rfind("del \"/50%% off %%PATH%%/OutputText.red\"\r\n", 0), 0u)
+        << compiler.BatchText;
+    EXPECT_EQ(compiler.BatchText.size(), 108 + 5 * (std::string("/50% off %PATH%/").size() + 3));
+    EXPECT_EQ(compiler.OutputFileName, "/50% off %PATH%/OutputText.red");
+}
+
 TEST(CompilerConstruction, UsesTheProgramFolderAndTouchesNoFile) {
     EXPECT_EQ(TRedcodeCompiler().OutputFileName, platform::ProgramFolder() + "OutputText.red");
     ScratchFolder scratch;

@@ -115,6 +115,27 @@ TEST_F(CompileTest, AProgramFolderThatTheScriptCannotQuoteCompilesInTheUsersOwnF
     }
 }
 
+// The signs a batch file gives meaning to and letters of other scripts: the compile reads the
+// listing of its own source, in its own folder.
+TEST_F(CompileTest, FoldersWithLettersOrSignsOfEveryKindCompileToTheirOwnListing) {
+    FakePmarsw95("exec cat \"$1\" > \"$3\"");
+    ScopedVariable variable("REDCODE_TEST_VARIABLE", "elsewhere");
+    for (const char* name :
+         {"Caf\u00e9 \u00fcber", "Stra\u00dfe", "\u0141\u00f3d\u017a", "\u041f\u0440\u0438",
+          "\u65e5\u672c\u8a9e", "50% off", "a%REDCODE_TEST_VARIABLE%b", "%%", "up^caret", "bang!s!",
+          "this & that", "(round)", "it's", "% ^ ! & ( ) '"}) {
+        SCOPED_TRACE(name);
+        const fs::path work = folder.Path() / name;
+        fs::create_directory(work);
+        TRedcodeCompiler compiler(work.string() + "/");
+        WriteBytes(compiler.OutputFileName, "stale listing");
+        compiler.InputText = "DAT 0";
+        ASSERT_TRUE(compiler.Compile());
+        EXPECT_EQ(compiler.OutputText, "DAT 0");
+        EXPECT_EQ(compiler.ErrorText, "");
+    }
+}
+
 // Two copies of the editor share a work folder: while one compiles the other waits its turn,
 // and each reads back the listing of its own source, never the other's nor an error.
 TEST_F(CompileTest, TwoProcessesCompilingInOneFolderEachReadTheirOwnListings) {
@@ -177,13 +198,42 @@ TEST_F(CompileTest, ResultsThatAreAbsentEmptyOrAFolderReadAsEmpty) {
     EXPECT_EQ(compiler.OutputText, "");
     EXPECT_EQ(compiler.ErrorText, "");
 
-    fs::remove(compiler.OutputFileName);
-    fs::create_directory(compiler.OutputFileName);
-    compiler.OutputText = "from before";
+    // A folder of a result's name is never emptied: it holds no result.
+    FakePmarsw95("exit 0");
+    for (const std::string& name : {compiler.OutputFileName, compiler.ErrorFileName}) {
+        SCOPED_TRACE(name);
+        fs::remove(name);
+        fs::create_directory(name);
+        WriteBytes(name + "/kept.txt", "kept");
+        compiler.OutputText = compiler.ErrorText = "from before";
+        ASSERT_TRUE(compiler.Compile());
+        EXPECT_EQ(compiler.OutputText, "");
+        EXPECT_EQ(compiler.ErrorText, "");
+        EXPECT_EQ(ReadBytes(name + "/kept.txt"), "kept");
+        fs::remove_all(name);
+    }
+}
+
+// A result from an earlier run that the driver cannot remove is an error, never this run's.
+TEST_F(CompileTest, AResultFileThatCannotBeRemovedRaisesTheDeleteError) {
     FakePmarsw95("exit 0");
     ASSERT_TRUE(compiler.Compile());
-    EXPECT_EQ(compiler.OutputText, "");
-    EXPECT_TRUE(fs::is_directory(compiler.OutputFileName));
+    WriteBytes(compiler.OutputFileName, "stale listing");
+    for (const std::string& work : {compiler.InputFileName, compiler.BatchFileName,
+                                    compiler.OutputFileName, folder.File("Compile.lock")})
+        fs::permissions(work, fs::perms::all);
+    fs::permissions(folder.Path(),
+                    fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_TRUE(RunUnprivileged([&] {
+        try {
+            compiler.Compile();
+        } catch (const EFDeleteError& error) {
+            return std::string(error.what())
+                       .rfind("Cannot delete file \"" + compiler.OutputFileName + "\". ", 0) == 0;
+        }
+        return false;
+    }));
+    EXPECT_EQ(ReadBytes(compiler.OutputFileName), "stale listing");
 }
 
 TEST_F(CompileTest, AListingFromAnEarlierRunIsNotReadAgain) {

@@ -1,10 +1,16 @@
 // TRedcodeCompiler on Windows, end to end through the real command interpreter and a fake pmarsw95.
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
+#include "platform/files/file_errors.h"
+#include "platform/files/files.h"
 #include "tests/support/test_system.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
 #include <windows.h>
 
@@ -42,6 +48,13 @@ protected:
     void InstallFake() {
         ASSERT_TRUE(CopyFileA(FakePmarsw95().c_str(), work.File("pmarsw95.exe").c_str(), FALSE))
             << FakePmarsw95();
+    }
+    // A work folder of that name inside the program folder, as the narrow file functions
+    // reach it.
+    std::string WorkFolderNamed(const std::wstring& name) {
+        const fs::path work = folder.Path() / name;
+        fs::create_directory(work);
+        return platform::AnsiPath(work.wstring() + L"\\");
     }
     void TearDown() override {
         SetVariable("FAKE_PMARSW95_EXIT", nullptr);
@@ -118,5 +131,94 @@ TEST_F(CompileTest, TwoProcessesCompilingInOneFolderEachReadTheirOwnListings) {
         EXPECT_EQ(wrong, 0u) << "compiles of " << kCompiles << " that went wrong";
         CloseHandle(copy.hProcess);
         CloseHandle(copy.hThread);
+    }
+}
+
+// cmd.exe reads the script in the console's code page and expands "%name%" even between quotes:
+// a folder spelt otherwise misses every work file, and the compile shows nothing, or the last
+// run's results. Letters outside the ANSI code page reach it by their short names.
+TEST_F(CompileTest, FoldersWithLettersOrSignsOfEveryKindCompileToTheirOwnListing) {
+    InstallFake();
+    SetVariable("REDCODE_TEST_VARIABLE", "elsewhere");
+    for (const std::wstring& name :
+         {std::wstring(L"Caf\u00e9 \u00fcber"), std::wstring(L"Stra\u00dfe"),
+          std::wstring(L"\u0141\u00f3d\u017a"),
+          std::wstring(L"\u041f\u0440\u0438\u0432\u0435\u0442"),
+          std::wstring(L"\u65e5\u672c\u8a9e"), std::wstring(L"50% off"),
+          std::wstring(L"a%REDCODE_TEST_VARIABLE%b"), std::wstring(L"up^caret"),
+          std::wstring(L"bang!s!"), std::wstring(L"this & that"), std::wstring(L"(round)"),
+          std::wstring(L"it's"), std::wstring(L"%%"), std::wstring(L"% ^ ! & ( ) '")}) {
+        SCOPED_TRACE(fs::path(name).u8string());
+        const std::string work = WorkFolderNamed(name);
+        ASSERT_FALSE(work.empty());
+        TRedcodeCompiler compiler(work);
+        WriteBytes(compiler.OutputFileName, "stale listing");
+        compiler.InputText = "DAT 0";
+        ASSERT_TRUE(compiler.Compile());
+        EXPECT_EQ(compiler.OutputText, "listing of:DAT 0");
+        EXPECT_EQ(compiler.ErrorText.rfind("fake pmarsw95|", 0), 0u) << compiler.ErrorText;
+    }
+    SetVariable("REDCODE_TEST_VARIABLE", nullptr);
+}
+
+TEST_F(CompileTest, AnEarlierRunsResultsAreNeverShownAsThisOnes) {
+    InstallFake();
+    SetVariable("FAKE_PMARSW95_NO_OUTPUT", "1");
+    for (const std::wstring& name :
+         {std::wstring(L"plain"), std::wstring(L"Caf\u00e9"), std::wstring(L"50% off")}) {
+        SCOPED_TRACE(fs::path(name).u8string());
+        TRedcodeCompiler compiler(WorkFolderNamed(name));
+        WriteBytes(compiler.OutputFileName, "stale listing");
+        WriteBytes(compiler.ErrorFileName, "stale errors");
+        ASSERT_TRUE(compiler.Compile());
+        EXPECT_EQ(compiler.OutputText, "");
+        EXPECT_EQ(compiler.ErrorText.rfind("fake pmarsw95|", 0), 0u) << compiler.ErrorText;
+    }
+}
+
+TEST_F(CompileTest, AResultFileThatCannotBeRemovedRaisesTheDeleteError) {
+    InstallFake();
+    WriteBytes(compiler.OutputFileName, "stale listing");
+    const HANDLE held = CreateFileA(compiler.OutputFileName.c_str(), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    compiler.OutputText = "from before";
+    try {
+        compiler.Compile();
+        ADD_FAILURE() << "compiled with a result file held open";
+    } catch (const EFDeleteError& error) {
+        EXPECT_EQ(std::string(error.what())
+                      .rfind("Cannot delete file \"" + compiler.OutputFileName + "\". ", 0),
+                  0u)
+            << error.what();
+    }
+    CloseHandle(held);
+    EXPECT_EQ(compiler.OutputText, "from before");
+    EXPECT_EQ(ReadBytes(compiler.OutputFileName), "stale listing");
+}
+
+// del meeting a folder asks in the hidden console whether to empty it, where nobody can answer.
+TEST_F(CompileTest, AFolderNamedLikeAResultEndsTheCompileAndIsLeftAsItWas) {
+    InstallFake();
+    for (const std::string& name : {compiler.OutputFileName, compiler.ErrorFileName}) {
+        SCOPED_TRACE(name);
+        fs::create_directory(name);
+        WriteBytes(name + "\\kept.txt", "kept");
+        compiler.OutputText = "from before";
+
+        // A compile that waits for ever ends the test program rather than hanging it.
+        auto compiled = std::make_shared<std::promise<bool>>();
+        std::future<bool> result = compiled->get_future();
+        std::thread([compiled, this] { compiled->set_value(compiler.Compile()); }).detach();
+        if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            ADD_FAILURE() << "the compile is still waiting after a minute";
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
+        EXPECT_TRUE(result.get());
+        if (name == compiler.OutputFileName)
+            EXPECT_EQ(compiler.OutputText, "");
+        EXPECT_EQ(ReadBytes(name + "\\kept.txt"), "kept");
+        fs::remove_all(name);
     }
 }

@@ -44,6 +44,9 @@ TEST(ScriptLines, OtherFormsOfWhatWeUnderstand) {
         {"prog a\tb \"\" 2>\"e f\"", Kind::Run, {"a", "b", ""}, "e f"},
         {"prog \"un ended", Kind::Run, {"un ended"}, {}},
         {"prog \"a>b|c&d\"", Kind::Run, {"a>b|c&d"}, {}},
+        {"del \"/50%% off/x\"", Kind::Delete, {"/50% off/x"}, {}},
+        {"prog \"%%%%\" 2> \"a%%b\"", Kind::Run, {"%%"}, "a%b"},
+        {"prog \"^!'()\"", Kind::Run, {"^!'()"}, {}},
     };
     for (const auto& c : cases) {
         const ScriptCommand command = ParseScriptLine(c.line);
@@ -55,22 +58,25 @@ TEST(ScriptLines, OtherFormsOfWhatWeUnderstand) {
 
 TEST(ScriptLines, AnythingElseIsNotUnderstood) {
     for (const char* line : {
-             "del",            // no path
-             "del a b",        // two paths
-             "del a 2> b",     // no redirection for del
-             "\"prog\" x",     // a quoted program name
-             "/bin/rm -rf x",  // a path instead of a bare name
-             "../prog x",      //
-             "prog > out",     // other redirections
-             "prog < in",      //
-             "prog 1> out",    //
-             "prog | other",   // pipes and command chains
-             "prog && other",  //
-             "prog ^& x",      //
-             "prog 2>",        // redirection without a target
-             "prog 2> \"\"",   //
-             "prog 2> a 2> b", // two redirections
-             "2> err prog",    //
+             "del",             // no path
+             "del a b",         // two paths
+             "del a 2> b",      // no redirection for del
+             "\"prog\" x",      // a quoted program name
+             "/bin/rm -rf x",   // a path instead of a bare name
+             "../prog x",       //
+             "prog > out",      // other redirections
+             "prog < in",       //
+             "prog 1> out",     //
+             "prog | other",    // pipes and command chains
+             "prog && other",   //
+             "prog ^& x",       //
+             "prog 2>",         // redirection without a target
+             "prog 2> \"\"",    //
+             "prog 2> a 2> b",  // two redirections
+             "2> err prog",     //
+             "del \"50% off\"", // a single '%' starts a variable, which we do not expand
+             "del \"%PATH%\"",  //
+             "prog x%",         //
          })
         EXPECT_EQ(ParseScriptLine(line).kind, Kind::NotUnderstood) << line;
 }
