@@ -85,8 +85,13 @@ bool TRedcodeCompiler::Compile() {
         return false;
     // The script's own del lines may miss a result file, and then pmarsw95's silence would show
     // the last run's listing as this one's: the results are gone before the script starts.
-    platform::RemoveFileIfPresent(OutputFileName);
-    platform::RemoveFileIfPresent(ErrorFileName);
-    return ExecuteCommandLine(BatchFileName, platform::kShowHidden) && ReadOutputFile() &&
-           ReadErrorFile();
+    const bool outputNameFree = platform::RemoveFileIfPresent(OutputFileName);
+    const bool errorNameFree = platform::RemoveFileIfPresent(ErrorFileName);
+    // A folder of a result's name holds no result, and the script's del would ask in the hidden
+    // console whether to empty it, waiting for an answer nobody can give (cmd.exe asks again at
+    // the end of its input): the script is not run, and both results read as absent.
+    if (outputNameFree && errorNameFree &&
+        !ExecuteCommandLine(BatchFileName, platform::kShowHidden))
+        return false;
+    return ReadOutputFile() && ReadErrorFile();
 }

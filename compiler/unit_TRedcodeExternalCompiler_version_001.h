@@ -43,6 +43,7 @@ public:
     // for a work folder whose path the script cannot quote (platform::FitsInScriptQuotes) or
     // its interpreter cannot be given (platform::InterpreterSpelling). Result files of an
     // earlier run are removed before the script starts; one that cannot be raises EFDeleteError.
+    // Where a folder has a result's name, the script is not run and the results read as empty.
     bool Compile();
 
 private:

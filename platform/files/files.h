@@ -41,9 +41,10 @@ inline std::string WorkFolder() {
 bool FileExists(const std::string& path);
 
 // Removes the file at path, so that nothing from an earlier run can be read back in its place.
-// An absent file is no error, and a folder of that name is left alone, never emptied: it holds
-// no result. Throws EFDeleteError when a file stays there, as one another program holds open.
-void RemoveFileIfPresent(const std::string& path);
+// True when the name is free: the file is gone or was absent. False when a folder of that name
+// stands there, which is left alone, never emptied. Throws EFDeleteError when a file stays
+// there, as one another program holds open.
+bool RemoveFileIfPresent(const std::string& path);
 
 #ifdef _WIN32
 // The spelling of a wide path that the narrow (ANSI code page) file functions reach: the path

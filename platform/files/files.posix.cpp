@@ -92,12 +92,15 @@ std::string InterpreterSpelling(const std::string& folder) {
     return folder; // redcode-cmd takes a path's bytes as they are
 }
 
-void RemoveFileIfPresent(const std::string& path) {
+bool RemoveFileIfPresent(const std::string& path) {
     struct stat status {};
-    if (lstat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode))
-        return;
+    if (lstat(path.c_str(), &status) != 0)
+        return true;
+    if (S_ISDIR(status.st_mode))
+        return false;
     if (unlink(path.c_str()) != 0 && errno != ENOENT)
         throw EFDeleteError(path, SystemErrorText(errno));
+    return true;
 }
 
 File File::CreateForWriting(const std::string& path) {

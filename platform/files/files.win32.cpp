@@ -116,15 +116,15 @@ bool FileExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-void RemoveFileIfPresent(const std::string& path) {
+bool RemoveFileIfPresent(const std::string& path) {
     if (DeleteFileA(path.c_str()))
-        return;
+        return true;
     const DWORD cause = GetLastError();
     if (cause == ERROR_FILE_NOT_FOUND || cause == ERROR_PATH_NOT_FOUND)
-        return;
+        return true;
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return;
+        return false;
     throw EFDeleteError(path, SystemErrorText(cause));
 }
 
