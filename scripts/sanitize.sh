@@ -18,8 +18,9 @@ reports="$PWD/build-sanitize/sanitizer-reports"
 rm -rf "$reports" && mkdir -p "$reports"
 # Reports that are false alarms in libraries not ours are suppressed, each with its reason.
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:log_path=$reports/asan:suppressions=$PWD/scripts/asan-suppressions.txt"
-# The leak suppressions are built into the program too, so that a run by hand uses them.
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt"
+# The leak suppressions are built into the program too, so that a run by hand uses them; the
+# list of those used is not printed here, as any file in the reports folder fails the run.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 status=0
 ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)" || status=$?
