@@ -7,7 +7,7 @@ scripts/setup.sh
 
 # Only the program and what a compile runs; the tests and benchmarks are test.sh's to build.
 if [ ! -x build/bin/TarnwicksRedcodeEditor ]; then
-    echo "First build of the editor: about 3 minutes on a 2-core machine."
+    echo "First build of the editor: about 2 minutes on a 2-core machine."
 fi
 scripts/build.sh TarnwicksRedcodeEditor redcode-cmd redcode-compile
 

@@ -214,8 +214,9 @@ TEST_F(CompileTest, AFolderNamedLikeAResultEndsTheCompileAndIsLeftAsItWas) {
             std::_Exit(1);
         }
         EXPECT_TRUE(result.get());
-        if (name == compiler.OutputFileName)
+        if (name == compiler.OutputFileName) {
             EXPECT_EQ(compiler.OutputText, "");
+        }
         EXPECT_EQ(ReadBytes(name + "\\kept.txt"), "kept");
         fs::remove_all(name);
     }
