@@ -16,8 +16,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QScreen>
+
+Q_LOGGING_CATEGORY(textFileDialogLog, "redcode.textfiledialog")
 
 namespace {
 
@@ -134,8 +137,9 @@ public:
             const bool detached = QObject::disconnect(nameField_, SIGNAL(textChanged(QString)),
                                                       this, SLOT(_q_autoCompleteFileName(QString)));
             if (!detached) {
-                qCritical("The file dialog's name field is still read as a list of names: this "
-                          "Qt has no _q_autoCompleteFileName slot to take away");
+                qCCritical(textFileDialogLog,
+                           "The file dialog's name field is still read as a list of names: this "
+                           "Qt has no _q_autoCompleteFileName slot to take away");
             }
             Q_ASSERT(detached);
             connect(nameField_, &QLineEdit::textChanged, this, &OneNameFileDialog::PickNamedFile);

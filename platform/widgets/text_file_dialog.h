@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFlags>
 #include <QList>
+#include <QLoggingCategory>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -11,6 +12,9 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+// Where the dialogs report what they could not set up in Qt's dialog; they carry on.
+Q_DECLARE_LOGGING_CATEGORY(textFileDialogLog)
 
 // What a dialog allows beyond picking a name.
 enum TOpenOption {

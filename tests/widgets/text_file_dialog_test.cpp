@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -119,7 +120,8 @@ QStringList ListedNames(QFileDialog& dialog, int expectedCount) {
     return names();
 }
 
-// Critical messages seen during the current test, and the handler that shows them.
+// The dialogs' critical messages seen during the current test, and the handler that shows
+// them. Messages of the platform's own (Wine's missing calls) are not the dialogs' to answer for.
 QStringList criticalMessages;
 QtMessageHandler previousHandler = nullptr;
 
@@ -170,7 +172,8 @@ void TextFileDialogTest::initTestCase() {
     // carries on; here each such message fails the test it came in.
     previousHandler = qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (type == QtCriticalMsg)
+            if (type == QtCriticalMsg && context.category != nullptr &&
+                std::strcmp(context.category, textFileDialogLog().categoryName()) == 0)
                 criticalMessages.append(message);
             previousHandler(type, context, message);
         });
@@ -569,11 +572,31 @@ void TextFileDialogTest::ANameIsOneFileWhateverItsCharacters_data() {
         // A pattern is a name too, also when no file has it: it lists nothing.
         {"*.txt", "b.txt", false},
     };
+    // Names that this system's files cannot carry exactly as written are left out: Windows
+    // allows no quote, star, question mark, backslash, colon or line break in a name, and drops
+    // blanks at its end.
+    QTemporaryDir probe;
+    const auto systemHolds = [&probe](const QString& name) {
+        // Where a drive letter can lead a path, a colon names a drive or a stream, never a file,
+        // though Wine makes such a file.
+        if (QDir::separator() == u'\\' && name.contains(u':'))
+            return false;
+        QFile file(probe.path() + "/" + name);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.close();
+        const bool exact = QDir(probe.path()).entryList(QDir::Files).contains(name);
+        for (const QString& made : QDir(probe.path()).entryList(QDir::Files))
+            QFile::remove(probe.path() + "/" + made);
+        return exact;
+    };
     for (const QString kind : {"open", "save"}) {
         for (const QString entry : {"offered", "typed"}) {
             for (const auto& [name, decoy, exists] : names) {
                 if (entry == "typed" && name.contains(u'\n'))
                     continue; // a name field takes no line break from the keyboard
+                if (!systemHolds(name))
+                    continue;
                 QTest::addRow("%s, %s: %s", qPrintable(kind), qPrintable(entry),
                               qPrintable(QString(name).replace(u'\n', "\\n")))
                     << kind << entry << name << decoy << exists;
