@@ -15,8 +15,12 @@ constexpr char kErrorName[] = "ErrorText.txt";
 
 // The work folder as the script's lines spell it: as the interpreter reads it back, and each
 // '%' doubled, since a batch file reads "%name%" as a variable even between quotes; "%%" is its
-// way of writing one '%', and redcode-cmd reads it the same way.
+// way of writing one '%', and redcode-cmd reads it the same way. Empty where no spelling
+// reaches it, as for a folder the script's quotes cannot hold: its lines would then name other
+// files, even delete them.
 std::string ScriptFolder(const std::string& workFolder) {
+    if (!platform::FitsInScriptQuotes(workFolder))
+        return {};
     std::string spelt;
     for (const char c : platform::InterpreterSpelling(workFolder)) {
         spelt += c;
@@ -73,10 +77,10 @@ bool TRedcodeCompiler::ReadErrorFile() {
 }
 
 bool TRedcodeCompiler::Compile() {
-    // The script's lines could delete files other than the work files: such a folder is
-    // refused before anything is written. WorkFolderFor passes over a program folder like
-    // that; only a user's own folder or one given by the caller comes here.
-    if (!platform::FitsInScriptQuotes(InputFileName) || !scriptReachesFolder_)
+    // A folder the script cannot name is refused before anything is written. WorkFolderFor
+    // passes over a program folder like that; only a user's own folder or one given by the
+    // caller comes here.
+    if (!scriptReachesFolder_)
         return false;
     // Another copy of the editor sharing the folder would otherwise compile our source or
     // leave us its listing: the whole pipeline is one turn, and a second copy waits for it.
