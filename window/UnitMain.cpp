@@ -8,13 +8,13 @@
 #include "platform/widgets/panel.h"
 #include "platform/widgets/splitter.h"
 #include "platform/widgets/status_bar.h"
+#include "platform/widgets/system_text.h"
 #include "platform/widgets/text_file_dialog.h"
 #include "window/application_title.h"
 #include "window/desktop_placement.h"
 #include "window/frame_margins.h"
 #include "window/tbutton.h"
 
-#include <QFile>
 #include <QFont>
 #include <QScreen>
 #include <QWindow>
@@ -34,11 +34,6 @@ const char* const kCompileFailedMessage =
     "Maybe PMARSW95.EXE missing ?\r\n"
     "Maybe files in use ?\r\n"
     "Good luck with figuring it out ! ;) :)...\r\n";
-
-// A dialog's file name as the bytes the file services take.
-std::string LocalPath(const QString& fileName) {
-    return QFile::encodeName(fileName).toStdString();
-}
 
 void SetPanel(TStatusBar& bar, int index, const char* label, std::int64_t value) {
     bar.SetPanelText(index, QLatin1String(label) + QString::number(value));
@@ -241,7 +236,7 @@ void TFormMain::FormDestroy(QObject*) {
 void TFormMain::ButtonLoadClick(QObject*) {
     if (!OpenTextFileDialog1->Execute())
         return;
-    SynEditMain->loadBytes(platform::ReadWholeFile(LocalPath(OpenTextFileDialog1->FileName)));
+    SynEditMain->loadBytes(platform::ReadWholeFile(SystemPath(OpenTextFileDialog1->FileName)));
 }
 
 // Compiles the main pane's text as it stands; the result panes change only on success.
@@ -260,7 +255,7 @@ void TFormMain::ButtonSaveClick(QObject*) {
     SaveTextFileDialog1->FileName = OpenTextFileDialog1->FileName;
     if (!SaveTextFileDialog1->Execute())
         return;
-    platform::ReplaceWholeFile(LocalPath(SaveTextFileDialog1->FileName),
+    platform::ReplaceWholeFile(SystemPath(SaveTextFileDialog1->FileName),
                                SynEditMain->core().savedBytes());
     OpenTextFileDialog1->FileName = SaveTextFileDialog1->FileName;
 }

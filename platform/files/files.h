@@ -22,8 +22,8 @@ inline bool FitsInScriptQuotes(const std::string& path) {
 
 // The bytes that spell folder (which ends with its separator) in the compile script so that the
 // platform's command interpreter reads back folder itself. Windows' reads a batch file in its
-// console's code page, the OEM one, not the ANSI one our paths are in: the folder is spelt in
-// the OEM code page, or by its short name where one of its characters has no place there.
+// console's code page, the OEM one, not the UTF-8 our paths are in: the folder is spelt in the
+// OEM code page, or by its short name where one of its characters has no place there.
 // Empty when no spelling reaches it. On POSIX the folder as it is.
 std::string InterpreterSpelling(const std::string& folder);
 
@@ -47,11 +47,12 @@ bool FileExists(const std::string& path);
 bool RemoveFileIfPresent(const std::string& path);
 
 #ifdef _WIN32
-// The spelling of a wide path that the narrow (ANSI code page) file functions reach: the path
-// itself where each of its characters has a place in that code page, otherwise the short name
-// of its folder followed by the file's own name, which must then be ASCII; empty where neither
-// reaches it (the volume keeps no short names).
-std::string AnsiPath(const std::wstring& path);
+// On Windows a path is held in UTF-8, which spells every name the system can hold, and handed
+// to the system's wide functions in UTF-16; the ANSI code page would turn the letters it lacks
+// into look-alikes or '?', naming another file or none. Bytes that are not UTF-8 give an empty
+// path, which names no file.
+std::wstring WidePath(const std::string& path);
+std::string Utf8Path(const std::wstring& path);
 #endif
 
 // A file open for one operation, closed when it goes out of scope.

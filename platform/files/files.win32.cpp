@@ -1,5 +1,5 @@
-// File services on Windows: CreateFileA with its share modes, GetFileAttributesA,
-// GetModuleFileNameW, and the code pages our narrow paths and cmd.exe's scripts are read in.
+// File services on Windows: CreateFileW with its share modes, GetFileAttributesW,
+// GetModuleFileNameW, our UTF-8 paths in UTF-16, and the code page cmd.exe reads scripts in.
 #include "platform/files/files.h"
 
 #include "platform/files/device_names.h"
@@ -35,8 +35,10 @@ std::optional<std::wstring> WideFrom(const std::string& text, UINT codePage) {
 std::optional<std::string> InCodePage(const std::wstring& text, UINT codePage) {
     if (text.empty())
         return std::string();
-    const bool utf8 = codePage == CP_UTF8; // which takes neither the flag nor the report
-    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    // UTF-8 has a place for every character but a lone half of a surrogate pair; it takes
+    // neither the best-fit flag nor the report.
+    const bool utf8 = codePage == CP_UTF8;
+    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
     BOOL replaced = FALSE;
     BOOL* const report = utf8 ? nullptr : &replaced;
     const int size = static_cast<int>(text.size());
@@ -86,24 +88,26 @@ std::string ProgramFolder() {
     }
     const auto separator = path.find_last_of(L"\\:");
     return separator == std::wstring::npos ? std::string()
-                                           : AnsiPath(path.substr(0, separator + 1));
+                                           : Utf8Path(path.substr(0, separator + 1));
 }
 
-std::string AnsiPath(const std::wstring& path) {
-    if (std::optional<std::string> ansi = InCodePage(path, CP_ACP))
-        return *std::move(ansi);
-    return ShortSpelling(path, CP_ACP);
+std::wstring WidePath(const std::string& path) {
+    return WideFrom(path, CP_UTF8).value_or(std::wstring());
+}
+
+std::string Utf8Path(const std::wstring& path) {
+    return InCodePage(path, CP_UTF8).value_or(std::string());
 }
 
 std::string InterpreterSpelling(const std::string& folder) {
-    const std::optional<std::wstring> wide = WideFrom(folder, CP_ACP);
-    if (!wide)
+    const std::wstring wide = WidePath(folder);
+    if (wide.empty())
         return std::string();
     // The code page a new console starts with, in which cmd.exe reads the script.
     const UINT console = GetOEMCP();
-    if (std::optional<std::string> spelt = InCodePage(*wide, console))
+    if (std::optional<std::string> spelt = InCodePage(wide, console))
         return *std::move(spelt);
-    return ShortSpelling(*wide, console);
+    return ShortSpelling(wide, console);
 }
 
 // The work files stay beside the program, as the zip is unpacked where its user may write.
@@ -112,25 +116,25 @@ std::string WorkFolderFor(const std::string& programFolder) {
 }
 
 bool FileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool RemoveFileIfPresent(const std::string& path) {
-    if (DeleteFileA(path.c_str()))
+    if (DeleteFileW(WidePath(path).c_str()))
         return true;
     const DWORD cause = GetLastError();
     if (cause == ERROR_FILE_NOT_FOUND || cause == ERROR_PATH_NOT_FOUND)
         return true;
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return false;
     throw EFDeleteError(path, SystemErrorText(cause));
 }
 
 File File::CreateForWriting(const std::string& path) {
-    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         throw EFCreateError(path, SystemErrorText(GetLastError()));
     return File(reinterpret_cast<std::intptr_t>(handle));
@@ -150,8 +154,8 @@ File File::OpenForReading(const std::string& path) {
 
 File File::OpenStreamForReading(const std::string& path) {
     const HANDLE handle =
-        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         throw EFOpenError(path, SystemErrorText(GetLastError()));
     return File(reinterpret_cast<std::intptr_t>(handle));
@@ -184,13 +188,16 @@ void CloseFileHandle(std::intptr_t handle) {
     CloseHandle(Native(handle));
 }
 
+// In UTF-8, as the paths the message is shown with.
 std::string SystemMessage(unsigned long code) {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
             FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ARGUMENT_ARRAY,
-        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string result = length != 0 && text != nullptr ? std::string(text, length) : std::string();
+        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string result = length != 0 && text != nullptr
+                             ? InCodePage(std::wstring(text, length), CP_UTF8).value_or("")
+                             : std::string();
     LocalFree(text);
     return result;
 }

@@ -4,6 +4,7 @@
 #include "platform/files/whole_files_replace.win32.h"
 #include "platform/files/device_names.h"
 #include "platform/files/file_errors.h"
+#include "platform/files/files.h"
 #include "platform/files/whole_files.h"
 
 #include <windows.h>
@@ -12,9 +13,9 @@ namespace platform {
 
 namespace detail {
 
-bool SystemReplaceFile(const char* replaced, const char* replacement) {
-    return ReplaceFileA(replaced, replacement, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                        nullptr) != FALSE;
+bool SystemReplaceFile(const std::wstring& replaced, const std::wstring& replacement) {
+    return ReplaceFileW(replaced.c_str(), replacement.c_str(), nullptr,
+                        REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != FALSE;
 }
 
 ReplaceFileStep replaceFileStep = SystemReplaceFile;
@@ -23,25 +24,26 @@ ReplaceFileStep replaceFileStep = SystemReplaceFile;
 
 namespace {
 
-std::string FolderOf(const std::string& path) {
-    const auto separator = path.find_last_of("\\/:");
-    return separator == std::string::npos ? std::string(".") : path.substr(0, separator + 1);
+std::wstring FolderOf(const std::wstring& path) {
+    const auto separator = path.find_last_of(L"\\/:");
+    return separator == std::wstring::npos ? std::wstring(L".") : path.substr(0, separator + 1);
 }
 
 // Where the system's own resolution of links took an open file, as an ordinary path; empty
 // when it cannot tell.
-std::string FinalPathOf(HANDLE file) {
-    std::string final(32768, '\0');
+std::wstring FinalPathOf(HANDLE file) {
+    std::wstring final(32768, L'\0');
     const DWORD length =
-        GetFinalPathNameByHandleA(file, final.data(), static_cast<DWORD>(final.size()),
+        GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length == 0 || length >= final.size())
         return {};
     final.resize(length);
-    // The answer comes as \\?\C:\... or \\?\UNC\server\...; the ANSI calls take the usual form.
-    if (final.rfind("\\\\?\\UNC\\", 0) == 0)
-        return "\\\\" + final.substr(8);
-    if (final.rfind("\\\\?\\", 0) == 0)
+    // The answer comes as \\?\C:\... or \\?\UNC\server\...; the calls below take the usual
+    // form, which keeps the usual length limit.
+    if (final.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        return L"\\\\" + final.substr(8);
+    if (final.rfind(L"\\\\?\\", 0) == 0)
         return final.substr(4);
     return final;
 }
@@ -108,18 +110,19 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     // connects or takes the device.
     if (NamesWindowsDevice(path))
         throw EFCreateError(path, kNotARegularFileReason);
+    const std::wstring widePath = WidePath(path);
     // The old file must be writable and held by no one, as if it were opened to be cut.
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(widePath.c_str());
     const bool throughLink =
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    OpenHandle old(CreateFileA(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, nullptr,
+    OpenHandle old(CreateFileW(widePath.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     const bool existed = old.valid();
     if (!existed && throughLink && GetLastError() == ERROR_FILE_NOT_FOUND) {
         // A link to a file that does not exist yet: the file is to be made where the link
         // points, as a plain open for writing would make it. Made for a moment, it tells where
         // that is, and goes again when closed.
-        old.Reset(CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+        old.Reset(CreateFileW(widePath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     }
     if (!old.valid() && GetLastError() != ERROR_FILE_NOT_FOUND)
@@ -141,15 +144,15 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     }
     // Through a link the new file goes beside the file it names and takes that file's place:
     // put in the link's place, it would replace the link.
-    std::string target = path;
+    std::wstring target = widePath;
     if (old.valid() && throughLink) {
         target = FinalPathOf(old.get());
         if (target.empty())
             throw EFCreateError(path, SystemErrorText(GetLastError()));
     }
 
-    char temporary[MAX_PATH];
-    if (GetTempFileNameA(FolderOf(target).c_str(), "red", 0, temporary) == 0) {
+    wchar_t temporary[MAX_PATH];
+    if (GetTempFileNameW(FolderOf(target).c_str(), L"red", 0, temporary) == 0) {
         // A folder that takes no new file: its file can still be written where it is.
         if (existed) {
             RewriteInPlace(old.get(), oldSize, bytes);
@@ -158,11 +161,11 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
         throw EFCreateError(path, SystemErrorText(GetLastError()));
     }
     old.Close();
-    const HANDLE fresh = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    const HANDLE fresh = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (fresh == INVALID_HANDLE_VALUE) {
         const DWORD cause = GetLastError();
-        DeleteFileA(temporary);
+        DeleteFileW(temporary);
         throw EFCreateError(path, SystemErrorText(cause));
     }
     DWORD written = 0;
@@ -171,22 +174,29 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
                                 written == bytes.size());
     ok = FlushFileBuffers(fresh) && ok;
     CloseHandle(fresh);
+    if (!ok) {
+        DeleteFileW(temporary); // the old file, if any, is untouched
+        throw EWriteError();
+    }
 
     // Replacing keeps the old file's attributes and security; a new file is simply moved.
-    if (ok && (existed ? detail::replaceFileStep(target.c_str(), temporary)
-                       : MoveFileExA(temporary, target.c_str(), MOVEFILE_WRITE_THROUGH)))
+    if (existed ? detail::replaceFileStep(target, temporary)
+                : MoveFileExW(temporary, target.c_str(), MOVEFILE_WRITE_THROUGH))
         return;
     const DWORD cause = GetLastError();
-    const bool oldFileMovedAway =
-        ok && existed &&
-        (cause == ERROR_UNABLE_TO_MOVE_REPLACEMENT || cause == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+    const bool oldFileMovedAway = existed && (cause == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+                                              cause == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
     if (!oldFileMovedAway) {
-        DeleteFileA(temporary); // the old file, if any, is untouched
-        throw EWriteError();
+        // The new bytes were all written: the file's place was refused (the file became
+        // read-only or another program took it meanwhile), which the system can say why.
+        DeleteFileW(temporary); // the old file, if any, is untouched
+        if (IsDiskFull(cause))
+            throw EWriteError();
+        throw EFCreateError(path, SystemErrorText(cause));
     }
     // The old file has already been moved out of the way, and the new bytes exist only in the
     // temporary file: put it in place, or at least keep it, rather than lose both.
-    if (!MoveFileExA(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         throw EWriteError();
 }
 

@@ -2,12 +2,14 @@
 // tests can play the system's rarer failures.
 #pragma once
 
+#include <string>
+
 namespace platform::detail {
 
-// ReplaceFileA with no backup, keeping the old file's attributes and security.
-bool SystemReplaceFile(const char* replaced, const char* replacement);
+// ReplaceFileW with no backup, keeping the old file's attributes and security.
+bool SystemReplaceFile(const std::wstring& replaced, const std::wstring& replacement);
 
-using ReplaceFileStep = bool (*)(const char* replaced, const char* replacement);
+using ReplaceFileStep = bool (*)(const std::wstring& replaced, const std::wstring& replacement);
 extern ReplaceFileStep replaceFileStep;
 
 } // namespace platform::detail

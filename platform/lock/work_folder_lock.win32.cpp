@@ -3,6 +3,8 @@
 // spelling of the folder's path, a network share's included.
 #include "platform/lock/work_folder_lock.h"
 
+#include "platform/files/files.h"
+
 #include <windows.h>
 
 namespace platform {
@@ -15,7 +17,7 @@ constexpr DWORD kLockedBytes = 1;
 } // namespace
 
 WorkFolderLock::WorkFolderLock(const std::string& folder) {
-    const HANDLE file = CreateFileA((folder + kWorkFolderLockName).c_str(), GENERIC_READ,
+    const HANDLE file = CreateFileW(WidePath(folder + kWorkFolderLockName).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)

@@ -1,6 +1,8 @@
-// Process service on Windows: CreateProcessA in a new console with its input at its end,
+// Process service on Windows: CreateProcessW in a new console with its input at its end,
 // WaitForSingleObject, CloseHandle.
 #include "platform/process/process.h"
+
+#include "platform/files/files.h"
 
 #include <vector>
 #include <windows.h>
@@ -24,7 +26,7 @@ bool StartAndWait(const std::string& path, std::uint16_t showCode) {
     // give.
     SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
     const HANDLE nul =
-        CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (nul == INVALID_HANDLE_VALUE)
         return false;
@@ -41,7 +43,7 @@ bool StartAndWait(const std::string& path, std::uint16_t showCode) {
     const bool listed = UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
                                                   inherited, sizeof(inherited), nullptr, nullptr);
 
-    STARTUPINFOEXA startup{};
+    STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof(startup);
     startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
     startup.StartupInfo.wShowWindow = showCode;
@@ -49,12 +51,12 @@ bool StartAndWait(const std::string& path, std::uint16_t showCode) {
         nul;
     startup.lpAttributeList = list;
 
-    // Quoted, so that a path with blanks stays one argument; CreateProcessA may write into it.
-    std::string commandLine = "\"" + path + "\"";
+    // Quoted, so that a path with blanks stays one argument; CreateProcessW may write into it.
+    std::wstring commandLine = L"\"" + WidePath(path) + L"\"";
     PROCESS_INFORMATION process{};
     const bool started =
         listed &&
-        CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
                        CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | EXTENDED_STARTUPINFO_PRESENT,
                        nullptr, nullptr, &startup.StartupInfo, &process);
     DeleteProcThreadAttributeList(list);

@@ -2,6 +2,7 @@
 #include "platform/widgets/error_guard.h"
 
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/system_text.h"
 
 #include <exception>
 
@@ -12,8 +13,8 @@ bool RunGuarded(QWidget* parent, const QString& applicationTitle,
         handler();
         return true;
     } catch (const std::exception& error) {
-        // Messages hold file names in the system's 8-bit encoding.
-        message = QString::fromLocal8Bit(error.what());
+        // Messages hold file names and reasons in the file services' encoding.
+        message = SystemText(error.what());
     } catch (...) {
         message = QStringLiteral("Unknown error");
     }

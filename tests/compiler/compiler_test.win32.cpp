@@ -50,12 +50,11 @@ protected:
         ASSERT_TRUE(CopyFileA(FakePmarsw95().c_str(), work.File("pmarsw95.exe").c_str(), FALSE))
             << FakePmarsw95();
     }
-    // A work folder of that name inside the program folder, as the narrow file functions
-    // reach it.
+    // A work folder of that name inside the program folder.
     std::string WorkFolderNamed(const std::wstring& name) {
         const fs::path work = folder.Path() / name;
         fs::create_directory(work);
-        return platform::AnsiPath(work.wstring() + L"\\");
+        return platform::Utf8Path(work.wstring() + L"\\");
     }
     void TearDown() override {
         SetVariable("FAKE_PMARSW95_EXIT", nullptr);

@@ -62,3 +62,29 @@ TEST(ReplaceWholeFile, WritesANewFileOrReplacesAnOldOneLeavingNothingElse) {
     EXPECT_EQ(ReadBytes(path), "");
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.Path()), fs::directory_iterator()), 1);
 }
+
+// Names of any script reach their own file, never a look-alike of it: Łódź.red is not
+// Lódz.red, and a name no 8-bit code page holds is no "??????".
+TEST(WholeFiles, ANameInAnyScriptReadsAndWritesThatFileAndNoOther) {
+    const std::string names[] = {
+        "\u0141\u00f3d\u017a.red",                  // Łódź, beside Lódz
+        "\u041c\u043e\u0441\u043a\u0432\u0430.red", // Cyrillic
+        "\u0395\u03bb\u03bb\u03ac\u03b4\u03b1.red", // Greek
+        "\u4e2d\u6587 \u6230\u58eb.red",            // CJK, with a blank
+        "\U0001f409 dragon.red",                    // outside the 16-bit range
+        "Caf\u00e9 \u00df.red",                     // in the ANSI code page after all
+    };
+    const std::string lookAlike = "L\u00f3dz.red";
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ScratchFolder scratch;
+        WriteBytes(scratch.File(name), "own text");
+        WriteBytes(scratch.File(lookAlike), "look-alike's text");
+        EXPECT_EQ(ReadWholeFile(scratch.File(name)), "own text");
+        ReplaceWholeFile(scratch.File(name), "new text");
+        EXPECT_EQ(ReadBytes(scratch.File(name)), "new text");
+        EXPECT_EQ(ReadBytes(scratch.File(lookAlike)), "look-alike's text");
+        EXPECT_EQ(std::distance(fs::directory_iterator(scratch.Path()), fs::directory_iterator()),
+                  2);
+    }
+}

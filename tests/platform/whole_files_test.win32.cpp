@@ -108,19 +108,27 @@ TEST(ReplaceWholeFileOnWindows, ThroughALinkTheFileItNamesIsWrittenAndTheLinkSta
 
 namespace {
 
-// Plays ReplaceFileA failing at its last step, after it has moved the old file away: the old
+// Plays ReplaceFileW failing at its last step, after it has moved the old file away: the old
 // file is gone and the new bytes exist only under the temporary name.
-bool ReplaceFailingAfterMovingTheOldFileAway(const char* replaced, const char*) {
-    DeleteFileA(replaced);
+bool ReplaceFailingAfterMovingTheOldFileAway(const std::wstring& replaced, const std::wstring&) {
+    DeleteFileW(replaced.c_str());
     SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
     return false;
 }
 
 // The same, where something then takes the old file's name, so the new file cannot follow.
-bool ReplaceFailingWhileTheNameIsTaken(const char* replaced, const char* replacement) {
+bool ReplaceFailingWhileTheNameIsTaken(const std::wstring& replaced,
+                                       const std::wstring& replacement) {
     ReplaceFailingAfterMovingTheOldFileAway(replaced, replacement);
-    CreateDirectoryA(replaced, nullptr);
+    CreateDirectoryW(replaced.c_str(), nullptr);
     SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+    return false;
+}
+
+// Plays the swap refused before anything moved: the file turned read-only, or another
+// program opened it, after its check.
+bool ReplaceRefused(const std::wstring&, const std::wstring&) {
+    SetLastError(ERROR_ACCESS_DENIED);
     return false;
 }
 
@@ -162,4 +170,18 @@ TEST_F(ReplaceStepFailing, WhenTheNewFileCannotFollowItIsKeptAndTheWriteErrorRai
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files.begin()->second, "new content"); // the temporary file, beside the target
     RemoveDirectoryA(path.c_str());
+}
+
+// The new bytes were written; only their place was refused: the user reads why, not that the
+// disk is full, and finds the old file as it was and no stray temporary file.
+TEST_F(ReplaceStepFailing, ARefusedSwapRaisesTheCreateErrorWithTheSystemsReason) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("warrior.red");
+    WriteBytes(path, "old content");
+    platform::detail::replaceFileStep = ReplaceRefused;
+    EXPECT_EQ(MessageOf<EFCreateError>([&] { platform::ReplaceWholeFile(path, "new content"); }),
+              "Cannot create file \"" + path + "\". " +
+                  TrimSystemErrorText(SystemErrorText(ERROR_ACCESS_DENIED)));
+    EXPECT_EQ(FilesIn(scratch.Path()),
+              (std::map<std::string, std::string>{{"warrior.red", "old content"}}));
 }

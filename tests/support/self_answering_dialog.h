@@ -1,6 +1,7 @@
 // A text-file dialog that answers itself: the test's script drives the real modal dialog.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -44,6 +45,27 @@ private:
 // The dialog's file name field.
 inline QLineEdit* NameField(QFileDialog& dialog) {
     return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+// Clicks the entry of that name in the dialog's file list, in whichever of its two views the
+// dialog shows, once the list holds it; that view, or null when the entry never comes.
+inline QAbstractItemView* ClickListed(QFileDialog& dialog, const QString& name) {
+    auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (!list->isVisible())
+        list = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+    QModelIndex item;
+    const bool listed = QTest::qWaitFor([&] {
+        const QModelIndex root = list->rootIndex();
+        for (int row = 0; row < list->model()->rowCount(root); ++row) {
+            if (list->model()->index(row, 0, root).data().toString() == name)
+                item = list->model()->index(row, 0, root);
+        }
+        return item.isValid();
+    });
+    if (!listed)
+        return nullptr;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    return list;
 }
 
 } // namespace testing_support

@@ -10,6 +10,10 @@ namespace fs = std::filesystem;
 
 namespace testing_support {
 
+fs::path PathOf(const std::string& path) {
+    return fs::path(std::u8string(path.begin(), path.end()));
+}
+
 ScratchFolder::ScratchFolder(const std::string& nameHint) {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -34,12 +38,12 @@ std::string ScratchFolder::WithSeparator() const {
 }
 
 std::string ReadBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(PathOf(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(PathOf(path), std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!file)
         throw std::runtime_error("cannot write " + path);

@@ -6,6 +6,10 @@
 
 namespace testing_support {
 
+// A path from the bytes the file services take: UTF-8 on Windows, the name's own bytes on
+// POSIX.
+std::filesystem::path PathOf(const std::string& path);
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class ScratchFolder {
 public:
@@ -17,7 +21,7 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     // The folder's path with its trailing separator, as the program folder is given.
     std::string WithSeparator() const;
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    std::string File(const std::string& name) const { return (path_ / PathOf(name)).string(); }
 
 private:
     std::filesystem::path path_;

@@ -310,23 +310,8 @@ private slots:
         WriteBytes(folder->File(name), "old text");
         form->OpenTextFileDialog1 = std::make_unique<SelfAnsweringDialog<TOpenTextFileDialog>>(
             form.get(), [&](QFileDialog& dialog) {
-                // The file list, in whichever of its two views the dialog shows.
-                auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
-                if (!list->isVisible())
-                    list = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
-                const QString picked = QString::fromStdString(name);
-                QModelIndex item;
-                (void)QTest::qWaitFor([&] {
-                    const QModelIndex root = list->rootIndex();
-                    for (int row = 0; row < list->model()->rowCount(root); ++row) {
-                        if (list->model()->index(row, 0, root).data().toString() == picked)
-                            item = list->model()->index(row, 0, root);
-                    }
-                    return item.isValid();
-                });
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                  list->visualRect(item).center());
-                QTest::keyClick(list, Qt::Key_Return);
+                if (QAbstractItemView* list = ClickListed(dialog, QString::fromStdString(name)))
+                    QTest::keyClick(list, Qt::Key_Return);
             });
         form->OpenTextFileDialog1->FileName = QString::fromStdString(folder->File("none.red"));
         Click(form->ButtonLoad);
