@@ -12,7 +12,7 @@ if [ "${1:-}" = fuzz ]; then
 elif [ "${1:-}" = package ]; then
     packages=(
         build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev pmars
-        dpkg-dev file lintian xvfb x11-utils x11-xserver-utils xdotool xclip
+        dpkg-dev file lintian appstream xvfb x11-utils x11-xserver-utils xdotool xclip
     )
 elif [ "${1:-}" = windows ]; then
     # wine32 is left out on purpose: 32-bit programs cannot run here, and with it installed the

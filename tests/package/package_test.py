@@ -29,6 +29,7 @@ CAPTION = ("Tarnwick's Redcode Editor & External Compiler (PMARSW95.EXE) "
 # The middle of each control in the window's client area.
 MAIN_PANE, COMPILE, LISTING_PANE = (500, 400), (133, 20), (1160, 400)
 
+METAINFO = "usr/share/metainfo/invalid.tarnwicks_redcode_editor.TarnwicksRedcodeEditor.metainfo.xml"
 INSTALLED_FILES = [
     "usr/bin/pmarsw95",
     "usr/bin/tarnwicks-redcode-editor",
@@ -42,6 +43,7 @@ INSTALLED_FILES = [
       for n in (16, 22, 24, 32, 48, 64, 128, 256)),
     "usr/share/man/man1/pmarsw95.1.gz",
     f"usr/share/man/man1/{PACKAGE}.1.gz",
+    METAINFO,
 ]
 
 
@@ -84,6 +86,18 @@ class TheUnpackedPackage(unittest.TestCase):
         self.assertEqual(package_files(), sorted(INSTALLED_FILES))
         self.assertEqual(os.readlink(os.path.join(self.root, "usr/bin", PACKAGE)),
                          f"../lib/{PACKAGE}/TarnwicksRedcodeEditor")
+
+    def test_its_metainfo_is_valid_appstream_naming_its_desktop_entry_and_icon(self):
+        metainfo = os.path.join(self.root, METAINFO)
+        run = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo],
+                             capture_output=True, text=True)
+        self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+        with open(metainfo, encoding="utf-8") as text:
+            content = text.read()
+        self.assertIn(f'<launchable type="desktop-id">{PACKAGE}.desktop</launchable>', content)
+        self.assertTrue(os.path.exists(os.path.join(self.root, "usr/share/applications",
+                                                    f"{PACKAGE}.desktop")))
+        self.assertIn(f'<icon type="stock">{PACKAGE}</icon>', content)
 
     def test_a_user_who_may_not_write_the_program_folder_compiles_in_a_folder_of_their_own(self):
         program = os.path.join(self.root, PROGRAM_FOLDER)

@@ -174,9 +174,11 @@ class TheDownload(unittest.TestCase):
     def test_holds_the_program_the_assembler_its_licence_and_how_to_start(self):
         names = set(os.listdir(self.program))
         self.assertLessEqual({"TarnwicksRedcodeEditor.exe", "pmarsw95.exe", "pmars.exe",
-                              "pmars-COPYING.txt", "README.txt"}, names)
+                              "pmars-COPYING.txt", "LICENSE.txt", "README.txt"}, names)
         with open(os.path.join(self.program, "pmars-COPYING.txt")) as licence:
             self.assertIn("GNU GENERAL PUBLIC LICENSE", licence.read())
+        with open(os.path.join(self.program, "LICENSE.txt")) as licence:
+            self.assertTrue(licence.read().startswith("MIT License\n"), "the editor's licence")
 
     def test_the_program_is_one_gui_executable_with_its_icon_and_manifest(self):
         headers = output_of("x86_64-w64-mingw32-objdump", "-p", self.exe)
