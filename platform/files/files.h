@@ -31,7 +31,8 @@ std::string InterpreterSpelling(const std::string& folder);
 // where a file can be created in it (found by trying) and its path fits in the script's
 // quotes; elsewhere on POSIX a folder of the user's own, made when it is chosen:
 // $XDG_RUNTIME_DIR/tarnwicks-redcode-editor/, else
-// ${XDG_CACHE_HOME:-$HOME/.cache}/tarnwicks-redcode-editor/. Windows keeps the program folder.
+// ${XDG_CACHE_HOME:-$HOME/.cache}/tarnwicks-redcode-editor/; on Windows
+// %LOCALAPPDATA%\Tarnwick's Redcode Editor\ (the known folder).
 std::string WorkFolderFor(const std::string& programFolder);
 inline std::string WorkFolder() {
     return WorkFolderFor(ProgramFolder());

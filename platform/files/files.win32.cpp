@@ -7,7 +7,11 @@
 #include "platform/files/native_files.h"
 
 #include <optional>
+#include <string>
 #include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
 
 namespace platform {
 
@@ -110,9 +114,52 @@ std::string InterpreterSpelling(const std::string& folder) {
     return ShortSpelling(wide, console);
 }
 
-// The work files stay beside the program, as the zip is unpacked where its user may write.
+namespace {
+
+// Named as the program is named in the Start menu and in Apps & features.
+constexpr wchar_t kUserWorkFolderName[] = L"Tarnwick's Redcode Editor";
+
+// Made and gone again: the folder takes new files from this user.
+bool CanCreateFileIn(const std::string& folder) {
+    const std::wstring probe =
+        WidePath(folder) + L".work-folder-probe-" + std::to_wstring(GetCurrentProcessId());
+    const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
+// The user's local application data, the known folder rather than the variable, which a
+// session may lack or point elsewhere; empty when the system cannot tell.
+std::wstring LocalAppDataFolder() {
+    wchar_t* path = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &path)))
+        folder = path;
+    CoTaskMemFree(path);
+    return folder;
+}
+
+} // namespace
+
+// The work files stay beside the program where the zip was unpacked, somewhere its user may
+// write; installed under Program Files they go to a folder of the user's own. One made by
+// someone else through a link is not taken. A folder that cannot be made shows in the create
+// error of the first work file.
 std::string WorkFolderFor(const std::string& programFolder) {
-    return programFolder;
+    if (FitsInScriptQuotes(programFolder) && CanCreateFileIn(programFolder))
+        return programFolder;
+    const std::wstring base = LocalAppDataFolder();
+    if (base.empty())
+        return programFolder;
+    const std::wstring folder = base + L"\\" + kUserWorkFolderName;
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return programFolder;
+    return Utf8Path(folder + L"\\");
 }
 
 bool FileExists(const std::string& path) {

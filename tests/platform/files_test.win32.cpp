@@ -3,8 +3,12 @@
 #include "platform/files/files.h"
 #include "tests/support/test_folders.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
 
 using platform::File;
 using testing_support::ScratchFolder;
@@ -67,4 +71,23 @@ TEST(FileErrorsOnWindows, AResultFileHeldForWritingWithReadSharingCanBeRead) {
     HeldFile other(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
     ASSERT_TRUE(other.Held());
     EXPECT_NO_THROW(File::OpenForReading(path));
+}
+
+// A program folder the user may write keeps the work files, as an unpacked zip does; one that
+// takes no new file (here: one that is gone) hands them to the user's local application data,
+// where the folder is made, and a probe file is left in neither.
+TEST(WorkFolderOnWindows, BesideTheProgramWhereItsFolderTakesFilesElseInLocalAppData) {
+    ScratchFolder program("program folder");
+    EXPECT_EQ(platform::WorkFolderFor(program.WithSeparator()), program.WithSeparator());
+    EXPECT_TRUE(std::filesystem::is_empty(program.Path()));
+
+    wchar_t* known = nullptr;
+    ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known)));
+    const std::filesystem::path expected =
+        std::filesystem::path(known) / L"Tarnwick's Redcode Editor";
+    CoTaskMemFree(known);
+    const std::string gone = program.WithSeparator() + "gone\\";
+    const std::string work = platform::WorkFolderFor(gone);
+    EXPECT_EQ(work, expected.string() + "\\");
+    EXPECT_TRUE(std::filesystem::is_directory(expected));
 }
