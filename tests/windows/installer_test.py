@@ -1,0 +1,132 @@
+"""The Windows installer under Wine: installed silently for all users, the program started as
+its Start-menu shortcut starts it by an unprivileged user, for whom the program's folder is
+read-only, a newer version installed over it, and everything of it removed again.
+
+installer_test.py MSI ZIP ICON WARRIOR MSI_SCRIPT
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+import zipfile
+
+from wine_desktop import (COMPILE, ERROR_PANE, LISTING_PANE, LOAD, Editor, output_of,
+                          pane_lines, wait_for)
+
+MSI, ZIP, ICON, WARRIOR, MSI_SCRIPT = sys.argv[1:6]
+LINUX_PMARS = shutil.which("pmars") or "/usr/games/pmars"
+PRODUCT = "Tarnwick's Redcode Editor"
+PREFIX = os.environ["WINEPREFIX"]
+INSTALLED = os.path.join(PREFIX, "drive_c", "Program Files", PRODUCT)
+SHORTCUT = os.path.join(PREFIX, "drive_c", "ProgramData", "Microsoft", "Windows", "Start Menu",
+                        "Programs", PRODUCT + ".lnk")
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+USER = "nobody"
+WORK_FILES = ["Compile.bat", "Compile.lock", "ErrorText.txt", "InputText.red", "OutputText.red"]
+
+
+def wine(*arguments):
+    return subprocess.run(["wine", *arguments], capture_output=True, text=True,
+                          stdin=subprocess.DEVNULL)
+
+
+def files_under(folder):
+    return sorted(os.path.relpath(os.path.join(root, name), folder)
+                  for root, _, names in os.walk(folder) for name in names)
+
+
+def uninstall_entries():
+    """Each entry of Apps & features that names the program, as its values by name."""
+    listing = wine("reg", "query", UNINSTALL_KEY, "/s").stdout
+    entries, current = [], None
+    for line in listing.splitlines():
+        if line.startswith("HKEY_"):
+            current = {}
+            entries.append(current)
+        elif current is not None and "REG_" in line:
+            parts = line.strip().split(None, 2)  # name, type, value
+            current[parts[0]] = parts[2] if len(parts) > 2 else ""
+    return [entry for entry in entries if entry.get("DisplayName") == PRODUCT]
+
+
+class TheInstaller(unittest.TestCase):
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="redcode msi ")
+        os.chmod(self.scratch, 0o755)
+        with zipfile.ZipFile(ZIP) as archive:
+            self.zip_files = sorted(os.path.relpath(name, name.split("/")[0])
+                                    for name in archive.namelist() if not name.endswith("/"))
+
+    def tearDown(self):
+        wine("msiexec", "/x", MSI, "/qn")
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def install(self, msi):
+        run = wine("msiexec", "/i", msi, "/qn")
+        self.assertEqual(run.returncode, 0, run.stderr)
+
+    def test_installs_for_all_users_upgrades_in_place_and_uninstalls_cleanly(self):
+        self.install(MSI)
+        self.assertEqual(files_under(INSTALLED), self.zip_files)
+        self.assertTrue(os.path.isfile(SHORTCUT), "no Start-menu shortcut")
+        (entry,) = uninstall_entries()
+        self.assertEqual(entry.get("DisplayVersion"), "0.1")
+        self.assertEqual(entry.get("Publisher"), "The developers of Tarnwick's Redcode Editor")
+        self.assertIn("DisplayIcon", entry)
+
+        newer = os.path.join(self.scratch, "newer.msi")
+        subprocess.run([sys.executable, MSI_SCRIPT, ZIP, ICON, "0.2", newer], check=True,
+                       capture_output=True)
+        self.install(newer)
+        self.assertEqual([e.get("DisplayVersion") for e in uninstall_entries()], ["0.2"])
+        self.assertEqual(files_under(INSTALLED), self.zip_files)
+
+        # A work file of the user's own, which uninstalling must leave.
+        work = os.path.join(PREFIX, "drive_c", "users", "root", "AppData", "Local", PRODUCT)
+        os.makedirs(work, exist_ok=True)
+        with open(os.path.join(work, "InputText.red"), "w") as file:
+            file.write("the user's\n")
+        run = wine("msiexec", "/x", newer, "/qn")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertFalse(os.path.exists(INSTALLED), "the program's folder is left")
+        self.assertFalse(os.path.exists(SHORTCUT), "the shortcut is left")
+        self.assertEqual(uninstall_entries(), [])
+        self.assertTrue(os.path.exists(os.path.join(work, "InputText.red")))
+
+    def test_a_user_who_may_not_write_the_program_folder_compiles_in_their_local_app_data(self):
+        self.install(MSI)
+        # The user's own Wine, whose drive Z: reaches the installed folder; owned by root and
+        # mode 755 there, as Program Files is to a normal user.
+        home = os.path.join(self.scratch, "home")
+        os.mkdir(home)
+        shutil.chown(home, USER)
+        user_wine = ["setpriv", f"--reuid={USER}", "--regid=nogroup", "--clear-groups", "env",
+                     f"HOME={home}", f"WINEPREFIX={home}/wine", "WINEDEBUG=-all",
+                     "WINEDLLOVERRIDES=mscoree,mshtml=", f"DISPLAY={os.environ['DISPLAY']}",
+                     "wine"]
+        subprocess.run([*user_wine, "wineboot", "--init"], check=True, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        warrior = os.path.join(self.scratch, "validate.red")
+        shutil.copyfile(WARRIOR, warrior)
+        os.chmod(warrior, 0o644)
+        local = os.path.join(home, "wine", "drive_c", "users", USER, "AppData", "Local", PRODUCT)
+        editor = Editor(INSTALLED, wine=user_wine)
+        try:
+            editor.choose_file(LOAD, warrior, "Open")
+            editor.click(COMPILE)
+            wait_for(lambda: os.path.exists(os.path.join(local, "ErrorText.txt")),
+                     "the compile's error file in the user's local application data")
+            listing = pane_lines(output_of(LINUX_PMARS, "-r", "0", warrior))
+            self.assertEqual(editor.pane_showing(LISTING_PANE, listing), listing)
+            self.assertEqual(editor.copy_of_pane(ERROR_PANE), "")
+        finally:
+            editor.close()
+            subprocess.run([*user_wine[:-1], "wineserver", "--kill"], check=False)
+        self.assertEqual(sorted(os.listdir(local)), WORK_FILES)
+        self.assertEqual(files_under(INSTALLED), self.zip_files)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], *sys.argv[6:]], verbosity=2)
