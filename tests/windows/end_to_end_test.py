@@ -12,6 +12,7 @@ import sys
 import tempfile
 import time
 import unittest
+import zipfile
 
 from wine_desktop import (CLIENT_SIZE, COMPILE, ERROR_PANE, LISTING_PANE, LOAD, MAIN_PANE, SAVE,
                           Editor, output_of, pane_lines, unpack, viewable_windows, wait_for,
@@ -38,6 +39,23 @@ class TheDownload(unittest.TestCase):
             self.assertIn("GNU GENERAL PUBLIC LICENSE", licence.read())
         with open(os.path.join(self.program, "LICENSE.txt")) as licence:
             self.assertTrue(licence.read().startswith("MIT License\n"), "the editor's licence")
+
+    def test_its_source_archive_holds_what_relinking_with_a_changed_qt_needs(self):
+        source_zip = ZIP.replace("-win64.zip", "-source.zip")
+        with zipfile.ZipFile(source_zip) as archive:
+            names = archive.namelist()
+            (top,) = {name.split("/")[0] for name in names}
+            readme = archive.read(f"{top}/README.txt").decode()
+        for needed in ("project/LICENSE", "project/CMakeLists.txt", "project/scripts/windows-qt.sh",
+                       "project/cmake/toolchain-mingw-w64.cmake"):
+            self.assertIn(f"{top}/{needed}", names)
+        packaged = [name.split("/")[-1] for name in names if "/qt6-base-source-package/" in name]
+        kinds = sorted(re.sub(r"^qt6-base_.*?\.(?=dsc|debian|orig)", "", name)
+                       for name in packaged)
+        self.assertEqual(kinds, ["debian.tar.xz", "dsc", "orig.tar.xz"])
+        commit = output_of("git", "-C", os.path.dirname(os.path.abspath(__file__)), "rev-parse",
+                           "HEAD").strip()
+        self.assertIn(commit, readme)
 
     def test_the_program_is_one_gui_executable_with_its_icon_and_manifest(self):
         headers = output_of("x86_64-w64-mingw32-objdump", "-p", self.exe)
