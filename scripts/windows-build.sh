@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows program: a static Qt from Debian's source (built once, cached), then the
 # whole tree for 64-bit Windows into build-windows-x86_64/, with pmars.exe from Debian's pmars
-# source, and the Qt-free parts for 32-bit Windows into build-windows-i686/. Warnings are errors
-# when CI is set, as in every build.
+# source, its zip and its installer, and the Qt-free parts for 32-bit Windows into
+# build-windows-i686/. Warnings are errors when CI is set, as in every build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh windows
@@ -25,5 +25,20 @@ build_for() {
 }
 build_for x86_64 -DCMAKE_PREFIX_PATH="$qt" -DREDCODE_PMARS_SOURCE="$pmars"
 build_for i686 -DREDCODE_GUI=OFF -DREDCODE_BENCHMARKS=OFF
-# The download for Windows users: build-windows-x86_64/package/TarnwicksRedcodeEditor-*-win64.zip
+# The downloads for Windows users, in build-windows-x86_64/package/: the zip
+# (TarnwicksRedcodeEditor-<version>-win64.zip), and the installer made from it (.msi).
 cmake --build build-windows-x86_64 --target package >/dev/null
+zip=$(ls build-windows-x86_64/package/TarnwicksRedcodeEditor-*-win64.zip)
+version=${zip##*/TarnwicksRedcodeEditor-}
+version=${version%-win64.zip}
+python3 scripts/windows-msi.py "$zip" app/icon/TarnwicksRedcodeEditor.ico "$version" \
+    "${zip%.zip}.msi" >/dev/null
+# What the LGPL asks of a program that links Qt statically: the source to relink it with a
+# changed Qt (TarnwicksRedcodeEditor-<version>-source.zip).
+qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
+qt_upstream=${qt_version#*:}
+qt_upstream=${qt_upstream%-*}
+scripts/windows-source-zip.sh "build-windows-x86_64/package/TarnwicksRedcodeEditor-$version-source.zip" \
+    "$cache/sources/qt6-base_${qt_version#*:}.dsc" \
+    "$cache/sources/qt6-base_${qt_version#*:}.debian.tar.xz" \
+    "$cache/sources/qt6-base_$qt_upstream.orig.tar.xz"
