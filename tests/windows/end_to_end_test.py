@@ -49,7 +49,8 @@ class TheDownload(unittest.TestCase):
         for needed in ("project/LICENSE", "project/CMakeLists.txt", "project/scripts/windows-qt.sh",
                        "project/cmake/toolchain-mingw-w64.cmake"):
             self.assertIn(f"{top}/{needed}", names)
-        packaged = [name.split("/")[-1] for name in names if "/qt6-base-source-package/" in name]
+        packaged = [name.split("/")[-1] for name in names
+                    if "/qt6-base-source-package/" in name and not name.endswith("/")]
         kinds = sorted(re.sub(r"^qt6-base_.*?\.(?=dsc|debian|orig)", "", name)
                        for name in packaged)
         self.assertEqual(kinds, ["debian.tar.xz", "dsc", "orig.tar.xz"])

@@ -6,6 +6,7 @@ installer_test.py MSI ZIP ICON WARRIOR MSI_SCRIPT
 """
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -20,9 +21,14 @@ LINUX_PMARS = shutil.which("pmars") or "/usr/games/pmars"
 PRODUCT = "Tarnwick's Redcode Editor"
 PREFIX = os.environ["WINEPREFIX"]
 INSTALLED = os.path.join(PREFIX, "drive_c", "Program Files", PRODUCT)
-SHORTCUT = os.path.join(PREFIX, "drive_c", "ProgramData", "Microsoft", "Windows", "Start Menu",
-                        "Programs", PRODUCT + ".lnk")
+# The Start menu of all users, where Windows puts a per-machine install's shortcut, and the
+# installing user's, where Wine's installer puts it.
+SHORTCUTS = [os.path.join(PREFIX, "drive_c", *menu, "Microsoft", "Windows", "Start Menu",
+                          "Programs", PRODUCT + ".lnk")
+             for menu in (("ProgramData",), ("users", "root", "AppData", "Roaming"))]
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+# Where the installer registers its products, the icon Apps & features shows among them.
+PRODUCTS_KEY = r"HKLM\Software\Classes\Installer\Products"
 USER = "nobody"
 WORK_FILES = ["Compile.bat", "Compile.lock", "ErrorText.txt", "InputText.red", "OutputText.red"]
 
@@ -37,9 +43,32 @@ def files_under(folder):
                   for root, _, names in os.walk(folder) for name in names)
 
 
-def uninstall_entries():
-    """Each entry of Apps & features that names the program, as its values by name."""
-    listing = wine("reg", "query", UNINSTALL_KEY, "/s").stdout
+def shortcut_strings(path):
+    """The strings of a shell link (.lnk): its description, working folder, arguments and icon,
+    by the names of the format's string data."""
+    with open(path, "rb") as file:
+        data = file.read()
+    flags = struct.unpack_from("<I", data, 20)[0]
+    at = 76  # after the header
+    if flags & 0x1:  # a target ID list, its size first
+        at += 2 + struct.unpack_from("<H", data, at)[0]
+    if flags & 0x2:  # link info, its size included
+        at += struct.unpack_from("<I", data, at)[0]
+    width = 2 if flags & 0x80 else 1
+    strings = {}
+    for bit, name in ((0x4, "description"), (0x8, "relative path"), (0x10, "working folder"),
+                      (0x20, "arguments"), (0x40, "icon")):
+        if flags & bit:
+            count = struct.unpack_from("<H", data, at)[0]
+            text = data[at + 2:at + 2 + count * width]
+            strings[name] = text.decode("utf-16-le" if width == 2 else "latin-1").rstrip("\0")
+            at += 2 + count * width
+    return strings
+
+
+def registry_entries(key):
+    """Each subkey of key, at any depth, as its values by name."""
+    listing = wine("reg", "query", key, "/s").stdout
     entries, current = [], None
     for line in listing.splitlines():
         if line.startswith("HKEY_"):
@@ -48,7 +77,13 @@ def uninstall_entries():
         elif current is not None and "REG_" in line:
             parts = line.strip().split(None, 2)  # name, type, value
             current[parts[0]] = parts[2] if len(parts) > 2 else ""
-    return [entry for entry in entries if entry.get("DisplayName") == PRODUCT]
+    return entries
+
+
+def uninstall_entries():
+    """Each entry of Apps & features that names the program, as its values by name."""
+    return [entry for entry in registry_entries(UNINSTALL_KEY)
+            if entry.get("DisplayName") == PRODUCT]
 
 
 class TheInstaller(unittest.TestCase):
@@ -70,11 +105,16 @@ class TheInstaller(unittest.TestCase):
     def test_installs_for_all_users_upgrades_in_place_and_uninstalls_cleanly(self):
         self.install(MSI)
         self.assertEqual(files_under(INSTALLED), self.zip_files)
-        self.assertTrue(os.path.isfile(SHORTCUT), "no Start-menu shortcut")
+        (shortcut,) = [path for path in SHORTCUTS if os.path.isfile(path)]
+        self.assertEqual(shortcut_strings(shortcut)["working folder"],
+                         f"C:\\Program Files\\{PRODUCT}\\")
         (entry,) = uninstall_entries()
         self.assertEqual(entry.get("DisplayVersion"), "0.1")
         self.assertEqual(entry.get("Publisher"), "The developers of Tarnwick's Redcode Editor")
-        self.assertIn("DisplayIcon", entry)
+        (product,) = [p for p in registry_entries(PRODUCTS_KEY) if p.get("ProductName") == PRODUCT]
+        icon = output_of("winepath", "-u", product["ProductIcon"]).strip()
+        with open(icon, "rb") as installed, open(ICON, "rb") as ours:
+            self.assertEqual(installed.read(), ours.read(), "Apps & features shows another icon")
 
         newer = os.path.join(self.scratch, "newer.msi")
         subprocess.run([sys.executable, MSI_SCRIPT, ZIP, ICON, "0.2", newer], check=True,
@@ -91,7 +131,8 @@ class TheInstaller(unittest.TestCase):
         run = wine("msiexec", "/x", newer, "/qn")
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertFalse(os.path.exists(INSTALLED), "the program's folder is left")
-        self.assertFalse(os.path.exists(SHORTCUT), "the shortcut is left")
+        self.assertEqual([path for path in SHORTCUTS if os.path.exists(path)], [],
+                         "the shortcut is left")
         self.assertEqual(uninstall_entries(), [])
         self.assertTrue(os.path.exists(os.path.join(work, "InputText.red")))
 
