@@ -1,0 +1,4 @@
+;redcode-94
+;name Too small
+;assert CORESIZE == 1
+start  mov 0, 1

@@ -1,0 +1,4 @@
+;redcode-94
+;assert 1
+       djn.f 1, 2, 3
+       org nowhere

@@ -1,0 +1,5 @@
+;redcode-94
+;name Warned
+;author Nobody
+start  mov 0, 1
+       end start

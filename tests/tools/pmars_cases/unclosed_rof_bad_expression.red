@@ -1,0 +1,6 @@
+;redcode-94
+;assert 1
+x      equ (1+
+       dat x
+       for 3
+       dat 0
