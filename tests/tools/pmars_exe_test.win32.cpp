@@ -1,5 +1,4 @@
-// pmars.exe through pmarsw95.exe: Linux pmars's listings and error texts, and an error, never a
-// crash dialog or a wait, where it overflows or faults.
+// pmars.exe through pmarsw95.exe: Linux pmars's output, and an error, not a crash, where it fails.
 #include "tests/support/test_folders.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+; Broken: an assertion that fails.
 ;redcode-94
 ;name Too small
 ;assert CORESIZE == 1

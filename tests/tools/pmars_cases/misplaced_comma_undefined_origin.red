@@ -1,3 +1,4 @@
+; Broken: a third operand and an undefined start.
 ;redcode-94
 ;assert 1
        djn.f 1, 2, 3

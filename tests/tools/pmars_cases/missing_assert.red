@@ -1,3 +1,4 @@
+; Assembles with a warning: no assertion.
 ;redcode-94
 ;name Warned
 ;author Nobody

@@ -1,3 +1,4 @@
+; Broken: an unclosed FOR and an unbalanced expression.
 ;redcode-94
 ;assert 1
 x      equ (1+
