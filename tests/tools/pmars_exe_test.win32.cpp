@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Warriors, LinuxPmarsCase, testing::ValuesIn(ComparedCas
                          });
 
 // Linux's pmars stops at both with its C library's message. Built without the checks, pmars.exe
-// took the 500 letters for other labels and said nothing, and faulted at the 3,000.
+// overflowed its buffers unseen at the 500 letters, reporting labels of lines that do not exist,
+// and faulted at the 3,000.
 TEST(PmarsExe, ALongLabelStopsItWithLinuxPmarsMessageAndAnErrorStatus) {
     for (const std::string name : {"long_label_500", "long_label_3000"}) {
         SCOPED_TRACE(name);
