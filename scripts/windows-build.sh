@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows program: a static Qt from Debian's source (built once, cached), then the
 # whole tree for 64-bit Windows into build-windows-x86_64/, with pmars.exe from Debian's pmars
-# source, its zip and its installer, and the Qt-free parts for 32-bit Windows into
-# build-windows-i686/. Warnings are errors when CI is set, as in every build.
+# source, its zip and its installer, and the Qt-free parts with pmars.exe for 32-bit Windows
+# into build-windows-i686/. Warnings are errors when CI is set, as in every build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh windows
@@ -24,7 +24,8 @@ build_for() {
     cmake --build "build-windows-$arch"
 }
 build_for x86_64 -DCMAKE_PREFIX_PATH="$qt" -DREDCODE_PMARS_SOURCE="$pmars"
-build_for i686 -DREDCODE_GUI=OFF -DREDCODE_BENCHMARKS=OFF
+# pmars.exe too, so that its checks are known to build for 32-bit Windows as well.
+build_for i686 -DREDCODE_GUI=OFF -DREDCODE_BENCHMARKS=OFF -DREDCODE_PMARS_SOURCE="$pmars"
 # The downloads for Windows users, in build-windows-x86_64/package/: the zip
 # (TarnwicksRedcodeEditor-<version>-win64.zip), and the installer made from it (.msi).
 cmake --build build-windows-x86_64 --target package >/dev/null

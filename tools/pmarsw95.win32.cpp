@@ -7,6 +7,9 @@
 
 namespace {
 
+// The severity bits of a Windows status that reports an error.
+constexpr DWORD kErrorSeverity = 0xC0000000;
+
 // One argument quoted so that the C runtime's parser gives it back unchanged: backslashes are
 // doubled only where a quote follows them.
 std::string QuotedArgument(const std::string& argument) {
@@ -53,6 +56,9 @@ int Fail(const std::string& what, DWORD code) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // pmars.exe inherits this: a fault of the hidden program ends it, with no crash dialog left
+    // waiting where nobody sees it.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     if (argc != 4 || std::strcmp(argv[2], "-W") != 0) {
         std::fprintf(stderr, "usage: pmarsw95 INPUT -W OUTPUT\n");
         return 2;
@@ -88,5 +94,10 @@ int main(int argc, char** argv) {
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
+    // A fault or a failed check ends a program with an error status, which pmars's own are not.
+    if ((status & kErrorSeverity) == kErrorSeverity) {
+        std::fprintf(stderr, "pmarsw95: pmars.exe stopped abnormally (status 0x%08lX)\n",
+                     static_cast<unsigned long>(status));
+    }
     return static_cast<int>(status);
 }
