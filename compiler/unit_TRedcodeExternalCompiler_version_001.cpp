@@ -2,6 +2,7 @@
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
 
 #include "compiler/unit_execute_command_line_version_001.h"
+#include "platform/files/file_errors.h"
 #include "platform/files/files.h"
 #include "platform/files/whole_files.h"
 #include "platform/lock/work_folder_lock.h"
@@ -49,16 +50,23 @@ bool WriteWhole(const std::string& path, const std::string& text) {
 
 } // namespace
 
-TRedcodeCompiler::TRedcodeCompiler() : TRedcodeCompiler(platform::WorkFolder()) {}
+TRedcodeCompiler::TRedcodeCompiler()
+    : TRedcodeCompiler(platform::ChooseWorkFolder(platform::ProgramFolder())) {}
 
-TRedcodeCompiler::TRedcodeCompiler(const std::string& workFolder)
-    : TRedcodeCompiler(workFolder, ScriptFolder(workFolder)) {}
+TRedcodeCompiler::TRedcodeCompiler(const platform::WorkFolderChoice& choice)
+    : TRedcodeCompiler(choice.folder, choice.problem) {}
 
-TRedcodeCompiler::TRedcodeCompiler(const std::string& workFolder, const std::string& scriptFolder)
+TRedcodeCompiler::TRedcodeCompiler(const std::string& workFolder,
+                                   const std::string& workFolderProblem)
+    : TRedcodeCompiler(workFolder, workFolderProblem, ScriptFolder(workFolder)) {}
+
+TRedcodeCompiler::TRedcodeCompiler(const std::string& workFolder,
+                                   const std::string& workFolderProblem,
+                                   const std::string& scriptFolder)
     : InputFileName(workFolder + kInputName), OutputFileName(workFolder + kOutputName),
       ErrorFileName(workFolder + kErrorName), BatchFileName(workFolder + "Compile.bat"),
       BatchText(MakeBatchText(scriptFolder)), workFolder_(workFolder),
-      scriptReachesFolder_(!scriptFolder.empty()) {}
+      workFolderProblem_(workFolderProblem), scriptReachesFolder_(!scriptFolder.empty()) {}
 
 bool TRedcodeCompiler::WriteInputFile() {
     return WriteWhole(InputFileName, InputText);
@@ -77,6 +85,8 @@ bool TRedcodeCompiler::ReadErrorFile() {
 }
 
 bool TRedcodeCompiler::Compile() {
+    if (!workFolderProblem_.empty())
+        throw EFCreateError(workFolder_, workFolderProblem_);
     // A folder the script cannot name is refused before anything is written. WorkFolderFor
     // passes over a program folder like that; only a user's own folder or one given by the
     // caller comes here.

@@ -3,16 +3,22 @@
 
 #include <string>
 
+namespace platform {
+struct WorkFolderChoice;
+}
+
 // Works through four files in one folder: it writes the source and a three-line script, runs
 // the script hidden, and reads back the listing and the error text that pmarsw95 left. A fifth,
 // Compile.lock, keeps compiles in the same folder apart.
 class TRedcodeCompiler {
 public:
     // Work files in the folder of the running executable, or where it cannot be written, in
-    // the user's own work folder (platform::WorkFolder).
+    // the user's own work folder (platform::ChooseWorkFolder).
     TRedcodeCompiler();
-    // Work files in workFolder, which must end with its separator.
-    explicit TRedcodeCompiler(const std::string& workFolder);
+    // Work files in workFolder, which must end with its separator; a problem of the folder's
+    // already known is what Compile raises.
+    explicit TRedcodeCompiler(const std::string& workFolder,
+                              const std::string& workFolderProblem = {});
     ~TRedcodeCompiler() = default;
 
     TRedcodeCompiler(const TRedcodeCompiler&) = delete;
@@ -43,12 +49,17 @@ public:
     // for a work folder whose path the script cannot quote (platform::FitsInScriptQuotes) or
     // its interpreter cannot be given (platform::InterpreterSpelling). Result files of an
     // earlier run are removed before the script starts; one that cannot be raises EFDeleteError.
+    // A work folder found unusable when it was chosen raises EFCreateError naming the folder
+    // and why, before anything is written.
     // Where a folder has a result's name, the script is not run and the results read as empty.
     bool Compile();
 
 private:
-    TRedcodeCompiler(const std::string& workFolder, const std::string& scriptFolder);
+    explicit TRedcodeCompiler(const platform::WorkFolderChoice& choice);
+    TRedcodeCompiler(const std::string& workFolder, const std::string& workFolderProblem,
+                     const std::string& scriptFolder);
 
     const std::string workFolder_;
+    const std::string workFolderProblem_;
     const bool scriptReachesFolder_;
 };

@@ -45,6 +45,11 @@ public:
 // wanted: no system has words of its own for that.
 inline constexpr char kNotARegularFileReason[] = "Not a regular file";
 
+// The reasons a work folder of the user's own is refused: one that is a link, not a folder, or
+// another user's; and none at all, where the session names no place for it.
+inline constexpr char kNotAFolderOfTheUsersOwnReason[] = "Not a folder of the user's own";
+inline constexpr char kNoUserFolderReason[] = "No folder of the user's own can be found";
+
 // The operating system's own text for an error code: errno's on POSIX, GetLastError's on
 // Windows. Untrimmed; the file errors trim it.
 std::string SystemErrorText(unsigned long code);

@@ -29,13 +29,20 @@ std::string InterpreterSpelling(const std::string& folder);
 
 // Folder for a compile's work files, ending with its separator: the program's own folder
 // where a file can be created in it (found by trying) and its path fits in the script's
-// quotes; elsewhere on POSIX a folder of the user's own, made when it is chosen:
-// $XDG_RUNTIME_DIR/tarnwicks-redcode-editor/, else
-// ${XDG_CACHE_HOME:-$HOME/.cache}/tarnwicks-redcode-editor/; on Windows
-// %LOCALAPPDATA%\Tarnwick's Redcode Editor\ (the known folder).
-std::string WorkFolderFor(const std::string& programFolder);
-inline std::string WorkFolder() {
-    return WorkFolderFor(ProgramFolder());
+// quotes; elsewhere a folder of the user's own, made when it is chosen. On POSIX the first of
+// $XDG_RUNTIME_DIR/tarnwicks-redcode-editor/, $XDG_CACHE_HOME/tarnwicks-redcode-editor/,
+// $HOME/.cache/tarnwicks-redcode-editor/ and the same under the home of the user database that
+// can be used: a real folder, not a link, of the user's own and mode 0700. On Windows
+// %LOCALAPPDATA%\Tarnwick's Redcode Editor\ (the known folder). Where none can be used, the
+// last one tried and why not: the first work file's create error would only say that the file
+// cannot be made in it.
+struct WorkFolderChoice {
+    std::string folder;
+    std::string problem; // the system's reason, or ours; empty when the folder can be used
+};
+WorkFolderChoice ChooseWorkFolder(const std::string& programFolder);
+inline std::string WorkFolderFor(const std::string& programFolder) {
+    return ChooseWorkFolder(programFolder).folder;
 }
 
 // True when the path names something that exists and is not a folder.
@@ -61,7 +68,7 @@ class File {
 public:
     // Creates the file or cuts an existing one to length 0, for reading and writing, shared with
     // nobody while open. Throws EFCreateError when that is not possible, also when another
-    // handle holds the file.
+    // handle holds the file, and on POSIX when the name is a symbolic link.
     static File CreateForWriting(const std::string& path);
 
     // Opens an existing file read-only, letting others read and write it meanwhile. Throws

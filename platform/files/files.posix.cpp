@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,29 +59,74 @@ std::string AbsoluteVariable(const char* name) {
     return value != nullptr && value[0] == '/' ? value : "";
 }
 
+constexpr char kUserWorkFolderName[] = "tarnwicks-redcode-editor";
+
+// Why folder cannot be the user's work folder, in the system's words or ours; empty when it
+// can. It is made where absent; one that is there must be a real folder, not a link, of this
+// user's own and closed to everyone else (made so when it is looser), or another user could
+// put links in it to the user's files, or change the script between its writing and its run.
+std::string UserFolderProblem(const std::string& folder) {
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return SystemErrorText(errno);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ELOOP || errno == ENOTDIR ? kNotAFolderOfTheUsersOwnReason
+                                                  : SystemErrorText(errno);
+    struct stat status {};
+    std::string problem;
+    if (fstat(fd, &status) != 0)
+        problem = SystemErrorText(errno);
+    else if (status.st_uid != geteuid())
+        problem = kNotAFolderOfTheUsersOwnReason;
+    else if ((status.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0)
+        problem = SystemErrorText(errno);
+    close(fd);
+    if (problem.empty() && !CanCreateFileIn(folder + "/"))
+        problem = SystemErrorText(errno);
+    return problem;
+}
+
+// The home of the user database, for a session without HOME.
+std::string DatabaseHome() {
+    const passwd* user = getpwuid(getuid());
+    return user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/' ? user->pw_dir : "";
+}
+
 } // namespace
 
 // Two copies of the editor run by one user share the folder, as they share the program's; the
-// work folder's lock (WorkFolderLock) keeps their compiles apart. A folder that cannot be made
-// shows in the create error of the first work file. The user's own folder is taken whatever
-// its path holds: where the script cannot quote it, Compile refuses it.
-std::string WorkFolderFor(const std::string& programFolder) {
+// work folder's lock (WorkFolderLock) keeps their compiles apart. The places are tried in turn,
+// and the first that can be used is taken; where none can, the last one's problem is kept for
+// Compile to raise. The user's own folder is taken whatever its path holds: where the script
+// cannot quote it, Compile refuses it.
+WorkFolderChoice ChooseWorkFolder(const std::string& programFolder) {
     if (FitsInScriptQuotes(programFolder) && CanCreateFileIn(programFolder))
-        return programFolder;
-    std::string base = AbsoluteVariable("XDG_RUNTIME_DIR");
-    if (base.empty()) {
-        base = AbsoluteVariable("XDG_CACHE_HOME");
-        if (base.empty()) {
-            const char* home = std::getenv("HOME");
-            base = std::string(home != nullptr ? home : "") + "/.cache";
-        }
-        std::error_code ignored; // a failure shows when the work file is created
-        std::filesystem::create_directories(base, ignored);
+        return {programFolder, {}};
+    // Each place with whether its base folder is made when absent: a cache folder is, with its
+    // parents; the runtime folder belongs to the session, which makes it.
+    std::vector<std::pair<std::string, bool>> places;
+    if (std::string runtime = AbsoluteVariable("XDG_RUNTIME_DIR"); !runtime.empty())
+        places.emplace_back(runtime, false);
+    if (std::string cache = AbsoluteVariable("XDG_CACHE_HOME"); !cache.empty())
+        places.emplace_back(cache, true);
+    for (const std::string& home : {AbsoluteVariable("HOME"), DatabaseHome()}) {
+        if (!home.empty())
+            places.emplace_back(home + "/.cache", true);
     }
-    const std::string folder = base + "/tarnwicks-redcode-editor";
-    if (mkdir(folder.c_str(), 0700) == 0)
-        chmod(folder.c_str(), 0700); // whatever the umask
-    return folder + "/";
+    WorkFolderChoice choice{programFolder, kNoUserFolderReason};
+    for (const auto& [base, made] : places) {
+        const std::string folder = base + "/" + kUserWorkFolderName + "/";
+        if (folder == choice.folder)
+            continue; // the same place twice, as when HOME is the database's home
+        std::error_code cause;
+        if (made)
+            std::filesystem::create_directories(base, cause);
+        choice = {folder, cause ? SystemErrorText(static_cast<unsigned long>(cause.value()))
+                                : UserFolderProblem(base + "/" + kUserWorkFolderName)};
+        if (choice.problem.empty())
+            break;
+    }
+    return choice;
 }
 
 bool FileExists(const std::string& path) {
@@ -105,8 +151,9 @@ bool RemoveFileIfPresent(const std::string& path) {
 
 File File::CreateForWriting(const std::string& path) {
     // Not O_TRUNC: the file is cut only once the lock is ours, so a second running copy that
-    // holds it keeps its content.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // holds it keeps its content. Never through a link: a work file's name is ours, and a link
+    // put in its place would have the warrior written over the file it names.
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0)
         throw EFCreateError(path, SystemErrorText(errno));
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0) {

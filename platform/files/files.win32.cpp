@@ -148,18 +148,18 @@ std::wstring LocalAppDataFolder() {
 // write; installed under Program Files they go to a folder of the user's own. One made by
 // someone else through a link is not taken. A folder that cannot be made shows in the create
 // error of the first work file.
-std::string WorkFolderFor(const std::string& programFolder) {
+WorkFolderChoice ChooseWorkFolder(const std::string& programFolder) {
     if (FitsInScriptQuotes(programFolder) && CanCreateFileIn(programFolder))
-        return programFolder;
+        return {programFolder, {}};
     const std::wstring base = LocalAppDataFolder();
     if (base.empty())
-        return programFolder;
+        return {programFolder, {}};
     const std::wstring folder = base + L"\\" + kUserWorkFolderName;
     CreateDirectoryW(folder.c_str(), nullptr);
     const DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
-        return programFolder;
-    return Utf8Path(folder + L"\\");
+        return {Utf8Path(folder + L"\\"), kNotAFolderOfTheUsersOwnReason};
+    return {Utf8Path(folder + L"\\"), {}};
 }
 
 bool FileExists(const std::string& path) {

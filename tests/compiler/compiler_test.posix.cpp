@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
@@ -281,6 +282,25 @@ TEST_F(CompileTest, AFolderThatCannotBeWrittenRaisesTheCreateErrorAndRunsNothing
     EXPECT_FALSE(fs::exists(programs.File("ran")));
     EXPECT_EQ(stuck.OutputText, "old listing");
     EXPECT_EQ(stuck.ErrorText, "old errors");
+}
+
+// A user's own folder found unusable when it was chosen: the error names it and the reason,
+// where the first work file's would say only that the file cannot be made in it.
+TEST_F(CompileTest, AWorkFolderFoundUnusableRaisesItsProblemAndRunsNothing) {
+    FakePmarsw95("touch \"" + programs.File("ran") + "\"");
+    const std::string unusable = folder.File("gone") + "/";
+    TRedcodeCompiler stuck(unusable, std::strerror(EACCES));
+    stuck.OutputText = "old listing";
+    try {
+        stuck.Compile();
+        FAIL() << "compiled in " << unusable;
+    } catch (const EFCreateError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot create file \"" + unusable + "\". " + std::strerror(EACCES));
+    }
+    EXPECT_FALSE(fs::exists(programs.File("ran")));
+    EXPECT_FALSE(fs::exists(unusable));
+    EXPECT_EQ(stuck.OutputText, "old listing");
 }
 
 TEST_F(CompileTest, AScriptThatCannotBeCreatedRaisesAfterTheSourceIsWritten) {

@@ -127,3 +127,86 @@ TEST(WorkFolderOnPosix, IsTheProgramsFolderWhereWritableElseTheUsersOwn) {
         EXPECT_TRUE(fs::is_empty(scratch.Path() / "writable")); // the trial leaves nothing
     }
 }
+
+// A place another user could reach is passed over for the next: the user's folder there must
+// be a real folder, not a link, of the user's own; one of the user's own that others may enter
+// is closed to them and used.
+TEST(WorkFolderOnPosix, APlaceAnotherUserPreparedIsPassedOverAndTheUsersOwnIsClosed) {
+    ScratchFolder scratch;
+    const std::string s = scratch.Path().string();
+    fs::permissions(scratch.Path(), fs::perms::all);
+    for (const char* shared : {"shared", "linked"}) {
+        fs::create_directory(scratch.Path() / shared);
+        fs::permissions(scratch.Path() / shared, fs::perms::all | fs::perms::sticky_bit);
+    }
+    // The other user's folder in the first shared place, open to all; a link to a folder of the
+    // other user's in the second.
+    ASSERT_TRUE(testing_support::RunUnprivileged(
+        [&] {
+            const std::string planted = s + "/shared/tarnwicks-redcode-editor";
+            fs::create_directory(s + "/trap");
+            fs::create_directory_symlink(s + "/trap", s + "/linked/tarnwicks-redcode-editor");
+            return mkdir(planted.c_str(), 0777) == 0 && chmod(planted.c_str(), 0777) == 0;
+        },
+        {}, testing_support::kOtherUnprivilegedUser));
+    fs::create_directory(scratch.Path() / "refusing");
+    for (const char* runtime : {"shared", "linked"}) {
+        SCOPED_TRACE(runtime);
+        EXPECT_TRUE(testing_support::RunUnprivileged([&] {
+            setenv("XDG_RUNTIME_DIR", (s + "/" + runtime).c_str(), 1);
+            setenv("XDG_CACHE_HOME", (s + "/shared/cache").c_str(), 1);
+            const platform::WorkFolderChoice choice = platform::ChooseWorkFolder(s + "/refusing/");
+            return choice.folder == s + "/shared/cache/tarnwicks-redcode-editor/" &&
+                   choice.problem.empty();
+        }));
+    }
+    EXPECT_TRUE(fs::is_empty(scratch.Path() / "trap"));
+
+    // The user's own folder left open, as an older version or a hand may have made it.
+    EXPECT_TRUE(testing_support::RunUnprivileged([&] {
+        const std::string own = s + "/shared/cache/tarnwicks-redcode-editor";
+        chmod(own.c_str(), 0755);
+        setenv("XDG_RUNTIME_DIR", (s + "/linked").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (s + "/shared/cache").c_str(), 1);
+        struct stat status {};
+        return platform::WorkFolderFor(s + "/refusing/") == own + "/" &&
+               stat(own.c_str(), &status) == 0 && (status.st_mode & 07777) == 0700;
+    }));
+}
+
+// Past a place that cannot be used the chain goes on: a runtime folder the user may not write,
+// then the caches, then the home of the user database when HOME is unset. Where none works,
+// the choice keeps the folder tried last and the system's reason.
+TEST(WorkFolderOnPosix, TheChainGoesOnPastAnUnusablePlaceAndNamesTheLastOneWhereNoneWorks) {
+    ScratchFolder scratch;
+    const std::string s = scratch.Path().string();
+    fs::permissions(scratch.Path(), fs::perms::all);
+    fs::create_directory(scratch.Path() / "refusing");
+    fs::create_directory(scratch.Path() / "home");
+    fs::permissions(scratch.Path() / "home", fs::perms::all);
+    EXPECT_TRUE(testing_support::RunUnprivileged([&] {
+        setenv("XDG_RUNTIME_DIR", (s + "/refusing").c_str(), 1);
+        unsetenv("XDG_CACHE_HOME");
+        setenv("HOME", (s + "/home").c_str(), 1);
+        return platform::WorkFolderFor(s + "/refusing/") ==
+               s + "/home/.cache/tarnwicks-redcode-editor/";
+    }));
+    // nobody's home in the user database, /nonexistent, cannot be made.
+    EXPECT_TRUE(testing_support::RunUnprivileged([&] {
+        setenv("XDG_RUNTIME_DIR", (s + "/refusing").c_str(), 1);
+        unsetenv("XDG_CACHE_HOME");
+        unsetenv("HOME");
+        const platform::WorkFolderChoice choice = platform::ChooseWorkFolder(s + "/refusing/");
+        return choice.folder == "/nonexistent/.cache/tarnwicks-redcode-editor/" &&
+               choice.problem == SystemErrorText(EACCES);
+    }));
+}
+
+// A link in a work file's place is never written through.
+TEST(FileCreate, RefusesASymbolicLinkInTheWorkFilesPlace) {
+    ScratchFolder scratch;
+    WriteBytes(scratch.File("victim.txt"), "the user's own");
+    fs::create_symlink(scratch.Path() / "victim.txt", scratch.Path() / "InputText.red");
+    EXPECT_THROW(File::CreateForWriting(scratch.File("InputText.red")), EFCreateError);
+    EXPECT_EQ(ReadBytes(scratch.File("victim.txt")), "the user's own");
+}

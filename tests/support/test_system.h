@@ -44,16 +44,19 @@ private:
     unsigned long long saved_ = 0;
 };
 
-// The user that tests play when root's rights would hide what they test: nobody.
+// The user that tests play when root's rights would hide what they test: nobody; and a second
+// one, for what one user can do to another: daemon. Each has a group of its own number.
 constexpr unsigned kUnprivilegedUser = 65534;
+constexpr unsigned kOtherUnprivilegedUser = 1;
 
 // Runs work in a child process without root's rights, so that permissions count even where
-// the tests run as root: as kUnprivilegedUser, in extraGroups besides its own group, when we
-// are root; as ourselves otherwise. The child's memory is its own, so work reports through its
-// result alone: true when it returned true, false when it returned false or threw. Throws when
-// the child could not become that user or did not end normally.
+// the tests run as root: as user (kUnprivilegedUser unless told), in extraGroups besides its own
+// group, when we are root; as ourselves otherwise. The child's memory is its own, so work reports
+// through its result alone: true when it returned true, false when it returned false or threw.
+// Throws when the child could not become that user or did not end normally.
 bool RunUnprivileged(const std::function<bool()>& work,
-                     const std::vector<unsigned>& extraGroups = {});
+                     const std::vector<unsigned>& extraGroups = {},
+                     unsigned user = kUnprivilegedUser);
 
 // A folder in which a file cannot be created, even by root; empty when none can be found.
 std::string UnwritableFolder(const ScratchFolder& scratch);

@@ -61,7 +61,8 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit() {
     signal(SIGXFSZ, SIG_DFL);
 }
 
-bool RunUnprivileged(const std::function<bool()>& work, const std::vector<unsigned>& extraGroups) {
+bool RunUnprivileged(const std::function<bool()>& work, const std::vector<unsigned>& extraGroups,
+                     unsigned user) {
     enum : int { Succeeded, Failed, CouldNotBecomeTheUser };
     const pid_t child = fork();
     if (child < 0)
@@ -69,8 +70,8 @@ bool RunUnprivileged(const std::function<bool()>& work, const std::vector<unsign
     if (child == 0) {
         if (geteuid() == 0) {
             const std::vector<gid_t> groups(extraGroups.begin(), extraGroups.end());
-            if (setgroups(groups.size(), groups.data()) != 0 || setgid(kUnprivilegedUser) != 0 ||
-                setuid(kUnprivilegedUser) != 0)
+            if (setgroups(groups.size(), groups.data()) != 0 || setgid(user) != 0 ||
+                setuid(user) != 0)
                 _exit(CouldNotBecomeTheUser);
         }
         bool succeeded = false;
