@@ -205,8 +205,8 @@ TEST(WorkFolderOnPosix, TheChainGoesOnPastAnUnusablePlaceAndNamesTheLastOneWhere
 // A link in a work file's place is never written through.
 TEST(FileCreate, RefusesASymbolicLinkInTheWorkFilesPlace) {
     ScratchFolder scratch;
-    WriteBytes(scratch.File("victim.txt"), "the user's own");
+    testing_support::WriteBytes(scratch.File("victim.txt"), "the user's own");
     fs::create_symlink(scratch.Path() / "victim.txt", scratch.Path() / "InputText.red");
     EXPECT_THROW(File::CreateForWriting(scratch.File("InputText.red")), EFCreateError);
-    EXPECT_EQ(ReadBytes(scratch.File("victim.txt")), "the user's own");
+    EXPECT_EQ(testing_support::ReadBytes(scratch.File("victim.txt")), "the user's own");
 }
