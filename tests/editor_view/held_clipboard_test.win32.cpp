@@ -107,4 +107,4 @@ void HeldClipboardTest::TextThatNeverReachedTheClipboardIsNotCut() {
 }
 
 QTEST_MAIN(HeldClipboardTest)
-#include "held_clipboard_test.moc"
+#include "held_clipboard_test.win32.moc"

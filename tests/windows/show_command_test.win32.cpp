@@ -26,7 +26,9 @@ constexpr LONG kClientHeight = 1037;
 class StartedEditor {
 public:
     explicit StartedEditor(WORD showCommand) {
-        std::string commandLine = "\"" + ProgramPath(REDCODE_EDITOR_PROGRAM) + "\"";
+        std::string commandLine(1, '"');
+        commandLine += ProgramPath(REDCODE_EDITOR_PROGRAM);
+        commandLine += '"';
         STARTUPINFOA startup{};
         startup.cb = sizeof(startup);
         startup.dwFlags = STARTF_USESHOWWINDOW;
