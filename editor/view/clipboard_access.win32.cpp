@@ -12,8 +12,8 @@ constexpr DWORD kPauseMilliseconds = 100;
 } // namespace
 
 bool ClipboardOpensFor(const QWidget& pane) {
-    // Opened for the pane's own window, as programs open it; Wine lets a second opener with the
-    // holder's window (none, often) in.
+    // Opened for the pane's own window, as programs open it: opened for no window, Wine would
+    // let the pane in beside a holder that opened it for no window either.
     const auto window = reinterpret_cast<HWND>(pane.effectiveWinId());
     for (int attempt = 1;; ++attempt) {
         if (OpenClipboard(window)) {

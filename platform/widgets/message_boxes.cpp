@@ -2,8 +2,8 @@
 #include "platform/widgets/message_boxes.h"
 
 #include <QCoreApplication>
-#include <QGridLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QTextLayout>
 
