@@ -25,10 +25,10 @@ void ShowMainWindow(QWidget& window, InitialShow how) {
         window.showMaximized();
         break;
     case InitialShow::MinimizedNotActivated:
-        window.setAttribute(Qt::WA_ShowWithoutActivating);
+        // A window's first minimised show is not activated by itself. Asking Qt to show without
+        // activating as well would undo the minimising: on Windows Qt then shows the window with
+        // the "normal, not activated" command.
         window.showMinimized();
-        // Later shows, such as a restore from the task bar, activate it as usual.
-        window.setAttribute(Qt::WA_ShowWithoutActivating, false);
         break;
     case InitialShow::Normal:
         window.show();

@@ -2,6 +2,7 @@
 #include "editor/view/tsynedit.h"
 
 #include "editor/view/ansi_code_page.h"
+#include "editor/view/clipboard_access.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,9 +16,10 @@
 using redcode::editor::BoundCommand;
 using redcode::editor::EditorCommand;
 
-std::function<QClipboard*()> TSynEdit::clipboardProvider = [] {
-    return QGuiApplication::clipboard();
-};
+std::function<QClipboard*(const QWidget& pane)> TSynEdit::clipboardProvider =
+    [](const QWidget& pane) {
+        return ClipboardOpensFor(pane) ? QGuiApplication::clipboard() : nullptr;
+    };
 
 namespace {
 
@@ -292,29 +294,42 @@ void TSynEdit::typeCharacter(QChar character) {
 // --- Clipboard ---
 
 namespace {
-QClipboard& openClipboard() {
-    QClipboard* clipboard = TSynEdit::clipboardProvider ? TSynEdit::clipboardProvider() : nullptr;
+
+[[noreturn]] void cannotOpenClipboard() {
+    throw std::runtime_error("Cannot open clipboard");
+}
+
+QClipboard& openClipboard(const QWidget& pane) {
+    QClipboard* clipboard =
+        TSynEdit::clipboardProvider ? TSynEdit::clipboardProvider(pane) : nullptr;
     if (clipboard == nullptr)
-        throw std::runtime_error("Cannot open clipboard");
+        cannotOpenClipboard();
     return *clipboard;
 }
+
 } // namespace
 
 void TSynEdit::copyToClipboard() {
     if (!core_.hasSelection())
         return;
-    openClipboard().setText(redcode::editor::ansiToUnicode(core_.selectedText()));
+    QClipboard& clipboard = openClipboard(*this);
+    const QString text = redcode::editor::ansiToUnicode(core_.selectedText());
+    clipboard.setText(text);
+    // Another program can take the clipboard between the question and the copy; Qt then drops
+    // the text with no more than a warning, and reads back what the clipboard holds instead.
+    if (clipboard.text() != text)
+        cannotOpenClipboard();
 }
 
 void TSynEdit::cutToClipboard() {
     if (!core_.hasSelection())
         return;
-    copyToClipboard();
+    copyToClipboard(); // raises before anything is removed when the text did not get there
     core_.deleteSelection();
 }
 
 void TSynEdit::pasteFromClipboard() {
-    QString text = openClipboard().text();
+    QString text = openClipboard(*this).text();
     if (!text.isEmpty())
         core_.replaceSelection(redcode::editor::unicodeToAnsi(text));
 }

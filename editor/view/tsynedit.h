@@ -64,8 +64,9 @@ public:
     // error is caught and logged so that it never unwinds through Qt.
     std::function<void(const std::function<void()>& command)> commandGuard;
 
-    // The clipboard the pane uses; null means it cannot be opened.
-    static std::function<QClipboard*()> clipboardProvider;
+    // The clipboard as `pane` may use it now; null means it cannot be opened. By default Qt's
+    // clipboard, once the system says the pane can open it.
+    static std::function<QClipboard*(const QWidget& pane)> clipboardProvider;
 
     // --- The text ---
     redcode::editor::EditorCore& core() { return core_; }
@@ -82,7 +83,8 @@ public:
     // --- Commands that input runs; public so that the window and tests can run them too ---
     void runCommand(redcode::editor::BoundCommand command);
     void typeCharacter(QChar character); // refused when the code page lacks it
-    // Throws std::runtime_error("Cannot open clipboard") when the clipboard is not there.
+    // Throw std::runtime_error("Cannot open clipboard") when the clipboard cannot be opened;
+    // Copy and Cut also when their text did not reach it, and then Cut removes nothing.
     void copyToClipboard();
     void cutToClipboard();
     void pasteFromClipboard();

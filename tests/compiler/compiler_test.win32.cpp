@@ -20,14 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The build names its programs by their host paths; under Wine the host's root is drive Z:.
-std::string ProgramPath(std::string path) {
-    if (!path.empty() && path.front() == '/')
-        path = "Z:" + path;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
-
 std::string FakePmarsw95() {
     return ProgramPath(FAKE_PMARSW95);
 }

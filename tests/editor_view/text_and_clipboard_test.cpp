@@ -96,7 +96,7 @@ void TextAndClipboardTest::ClosedClipboardRaisesAndChangesNothing() {
             errors.append(error.what());
         }
     };
-    ScopedClipboardProvider closedClipboard([] { return nullptr; });
+    ScopedClipboardProvider closedClipboard([](const QWidget&) { return nullptr; });
     pane.core().selectAll();
     PressKey(pane, Qt::Key_C, Qt::ControlModifier);
     PressKey(pane, Qt::Key_X, Qt::ControlModifier);

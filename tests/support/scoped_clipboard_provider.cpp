@@ -7,7 +7,8 @@
 
 namespace testing_support {
 
-ScopedClipboardProvider::ScopedClipboardProvider(std::function<QClipboard*()> provider)
+ScopedClipboardProvider::ScopedClipboardProvider(
+    std::function<QClipboard*(const QWidget& pane)> provider)
     : previous_(std::exchange(TSynEdit::clipboardProvider, std::move(provider))) {}
 
 ScopedClipboardProvider::~ScopedClipboardProvider() {

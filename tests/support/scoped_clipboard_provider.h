@@ -4,6 +4,7 @@
 #include <functional>
 
 class QClipboard;
+class QWidget;
 
 namespace testing_support {
 
@@ -11,13 +12,13 @@ namespace testing_support {
 // back, also when a failed check ends the test early.
 class ScopedClipboardProvider {
 public:
-    explicit ScopedClipboardProvider(std::function<QClipboard*()> provider);
+    explicit ScopedClipboardProvider(std::function<QClipboard*(const QWidget& pane)> provider);
     ~ScopedClipboardProvider();
     ScopedClipboardProvider(const ScopedClipboardProvider&) = delete;
     ScopedClipboardProvider& operator=(const ScopedClipboardProvider&) = delete;
 
 private:
-    std::function<QClipboard*()> previous_;
+    std::function<QClipboard*(const QWidget& pane)> previous_;
 };
 
 } // namespace testing_support

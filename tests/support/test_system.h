@@ -25,6 +25,12 @@ private:
     std::string saved_;
 };
 
+// Windows only ----------------------------------------------------------------------------
+
+// A program the build names by its host path, spelt so that this process can start it: under
+// Wine the host's root is drive Z:.
+std::string ProgramPath(std::string hostPath);
+
 // POSIX only ------------------------------------------------------------------------------
 
 // True when this process has a child that has not been waited for.

@@ -1,6 +1,7 @@
 // Test helpers that ask the operating system, on Windows.
 #include "tests/support/test_system.h"
 
+#include <algorithm>
 #include <windows.h>
 
 namespace testing_support {
@@ -22,6 +23,13 @@ ScopedSearchPath::ScopedSearchPath(const std::string& folder) {
 
 ScopedSearchPath::~ScopedSearchPath() {
     SetEnvironmentVariableA("PATH", saved_.c_str());
+}
+
+std::string ProgramPath(std::string hostPath) {
+    if (!hostPath.empty() && hostPath.front() == '/')
+        hostPath = "Z:" + hostPath;
+    std::replace(hostPath.begin(), hostPath.end(), '/', '\\');
+    return hostPath;
 }
 
 } // namespace testing_support

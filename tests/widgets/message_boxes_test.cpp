@@ -4,9 +4,14 @@
 #include "tests/support/message_box_answerer.h"
 #include "tests/support/recording_message_box_presenter.h"
 
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <stdexcept>
 
 using testing_support::MessageBoxAnswerer;
@@ -15,6 +20,77 @@ using testing_support::RecordingMessageBoxPresenter;
 namespace {
 
 const QString kTitle = "Tarnwick's Redcode Editor & External Compiler (PMARSW95.EXE)";
+
+// A box as it looked on the screen: its picture, the area of its text (right of the icon, above
+// the button), the font of its text, and the text it copies and reports.
+struct ShownBox {
+    QImage image;
+    QString text;
+    QRect textArea;
+    QFont font;
+};
+
+// Runs `show`, which brings up a modal message box, and takes the box's picture before pressing
+// its OK button.
+ShownBox Shown(const std::function<void()>& show) {
+    ShownBox shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        QApplication::processEvents();
+        shown.image = box->grab().toImage();
+        shown.text = box->text();
+        int textLeft = 0;
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull())
+                textLeft = label->geometry().right() + 1;
+            if (label->text() == box->text())
+                shown.font = label->font();
+        }
+        const int buttonsTop = box->findChild<QDialogButtonBox*>()->geometry().top();
+        shown.textArea = QRect(textLeft, 0, box->width() - textLeft, buttonsTop);
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start(10);
+    show();
+    return shown;
+}
+
+// How many pixels of an area stand out clearly from the window's background: the text's ink.
+int InkIn(const QImage& image, const QRect& area) {
+    const int background = qGray(QApplication::palette().color(QPalette::Window).rgb());
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (std::abs(qGray(image.pixel(x, y)) - background) > 100)
+                ++ink;
+        }
+    }
+    return ink;
+}
+
+// The ink of the text written out on one line, never cut.
+int InkOfOneLine(const QString& text, const QFont& font) {
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 20, metrics.height() + 10, QImage::Format_RGB32);
+    image.fill(QApplication::palette().color(QPalette::Window));
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(QApplication::palette().color(QPalette::WindowText));
+    painter.drawText(QPoint(10, 5 + metrics.ascent()), text);
+    painter.end();
+    return InkIn(image, image.rect());
+}
+
+// A path of about 400 characters, without a blank.
+QString LongPath() {
+    QString path = "C:\\Users\\Ann\\Documents";
+    while (path.size() < 400)
+        path += "\\CoreWarWarriorsFromTheTournament";
+    return path + "\\imp.red";
+}
 
 } // namespace
 
@@ -26,6 +102,8 @@ private slots:
     void SimpleBoxShowsTheTextAsGiven();
     void RealBoxesShowCaptionIconOneOkAndPlainText_data();
     void RealBoxesShowCaptionIconOneOkAndPlainText();
+    void ErrorBoxShowsAllOfALongPath_data();
+    void ErrorBoxShowsAllOfALongPath();
     void GuardShowsAnEscapingErrorInTheErrorBox();
     void GuardShowsAnErrorOfAnyTypeAndTheWindowCarriesOn();
 };
@@ -100,6 +178,40 @@ void MessageBoxesTest::RealBoxesShowCaptionIconOneOkAndPlainText() {
     QCOMPARE(seen.icon, icon);
     QCOMPARE(seen.format, Qt::PlainText);
     QCOMPARE(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+}
+
+// Qt's own box cuts a word wider than its widest line off at its edge; the error box breaks such
+// a word where the line ends, and otherwise looks as Qt's box does.
+void MessageBoxesTest::ErrorBoxShowsAllOfALongPath_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("asQtShowsIt");
+    QTest::newRow("short") << "Cannot open clipboard" << true;
+    QTest::newRow("long, in words")
+        << QString("Cannot create file \"C:\\Users\\Ann\\Documents\\imp.red\". ").repeated(6)
+        << true;
+    QTest::newRow("a path of 400 characters")
+        << "Cannot open file \"" + LongPath() + "\". The system cannot find the path specified"
+        << false;
+    QTest::newRow("the path alone") << LongPath() << false;
+}
+
+void MessageBoxesTest::ErrorBoxShowsAllOfALongPath() {
+    QFETCH(QString, message);
+    QFETCH(bool, asQtShowsIt);
+    const ShownBox ours = Shown([&] { ShowErrorBox(nullptr, kTitle, message); });
+    const ShownBox qts = Shown([&] {
+        QMessageBox box(QMessageBox::Critical, kTitle, ErrorBoxText(message), QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    });
+    QVERIFY(!ours.image.isNull());
+    const int wholeText = InkOfOneLine(ErrorBoxText(message), ours.font);
+    const int shown = InkIn(ours.image, ours.textArea);
+    QVERIFY2(shown > 0.95 * wholeText,
+             qPrintable(QString("ink of the text %1, in the box %2").arg(wholeText).arg(shown)));
+
+    QCOMPARE(ours.text, ErrorBoxText(message));
+    QCOMPARE(ours.image == qts.image, asQtShowsIt);
 }
 
 void MessageBoxesTest::GuardShowsAnEscapingErrorInTheErrorBox() {

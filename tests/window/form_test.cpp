@@ -134,7 +134,7 @@ void FormTest::HandlerErrorShowsInTheErrorBoxAndTheWindowGoesOn() {
 void FormTest::EditingErrorInAnyPaneShowsInTheErrorBox() {
     RecordingMessageBoxPresenter boxes;
     ScopedMessageBoxPresenter installed(boxes);
-    ScopedClipboardProvider closedClipboard([] { return nullptr; });
+    ScopedClipboardProvider closedClipboard([](const QWidget&) { return nullptr; });
     ShownForm f;
     for (TSynEdit* pane : {f.form.SynEditMain, f.form.SynEditAssembly, f.form.SynEditMessage}) {
         pane->setText("mov 0, 1");
