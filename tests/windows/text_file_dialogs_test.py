@@ -6,6 +6,7 @@ controls from outside, as a screen reader would.
 text_file_dialogs_test.py SHOW_TEXT_FILE_DIALOG INSPECT_DIALOGS [TEST...]
 """
 import contextlib
+import itertools
 import json
 import os
 import queue
@@ -18,7 +19,7 @@ import threading
 import time
 import unittest
 
-from wine_desktop import output_of, wait_for, windows_path
+from wine_desktop import output_of, typeable, wait_for, windows_path
 
 SHOW, INSPECT = sys.argv[1:3]
 
@@ -33,6 +34,8 @@ TYPE_LIST_ID = 1136
 # The system's classes of the two dialogs.
 DIALOG_CLASS = {"open": "{DC1C5A9C-E88A-4dde-A5A1-60F82A20AEF7}",
                 "save": "{C0B4E2F3-BA21-4773-8DBA-335EC946EB8B}"}
+# Names beyond one code page: Polish, and Chinese with a character beyond the 16-bit range.
+NAMES_IN_SCRIPTS = ["\u0141\u00f3d\u017a.red", "\u4e2d\u6587 \U0001f409.red"]
 CBS_DROPDOWNLIST, BS_TYPE_MASK, BS_CHECKBOX, BS_AUTOCHECKBOX = 3, 0xF, 2, 3
 
 
@@ -162,6 +165,10 @@ class Shown:
 
 
 class TextFileDialogs(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.enterClassContext(typeable("".join(NAMES_IN_SCRIPTS)))
+
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="redcode dialogs ")
         for name in ("a.red", "b.txt"):
@@ -344,12 +351,17 @@ class TextFileDialogs(unittest.TestCase):
         self.assertEqual(shown.result()["FileName"], self.path("b.txt"))
 
     def test_a_name_in_any_script_comes_back_as_that_name(self):
-        for name in ("\u0141\u00f3d\u017a.red", "\u4e2d\u6587 \U0001f409.red"):
+        for name in NAMES_IN_SCRIPTS:
             self.write(name)
-            for kind in ("open", "save"):
-                with self.subTest(kind=kind, name=name):
-                    shown = self.show(kind, FileName=self.path(name))
-                    self.assertEqual(shown.dialog().name_field()["text"], name)
+            for kind, entry in itertools.product(("open", "save"), ("offered", "typed")):
+                with self.subTest(kind=kind, entry=entry, name=name):
+                    shown = self.show(kind, FileName=self.path(name if entry == "offered"
+                                                               else "b.txt"))
+                    dialog = shown.dialog()
+                    if entry == "typed":
+                        self.set_name(dialog, name)
+                        dialog = shown.dialog()
+                    self.assertEqual(dialog.name_field()["text"], name)
                     keys("Return")
                     if kind == "save":
                         shown.question()
