@@ -50,7 +50,7 @@ QPoint DialogPosition(const QRect& monitor, const QSize& dialog);
 
 // The state and settings both dialogs share. Each Execute builds a fresh dialog from them and
 // takes back what the user chose; nothing is kept on disk by this class. On Windows that is the
-// system's own file dialog, elsewhere Qt's, as no desktop's own dialog there takes an added row.
+// system's own file dialog; elsewhere it is Qt's own, into which the added row can be built.
 class TTextFileDialog {
 public:
     virtual ~TTextFileDialog() = default;

@@ -1,4 +1,4 @@
-// The text-file dialogs where the desktop's own cannot take an "Encoding:" row: Qt's dialog.
+// The text-file dialogs away from Windows: Qt's own file dialog, with the "Encoding:" row built in.
 #include "platform/widgets/text_file_dialog.h"
 
 #include <QAbstractButton>
