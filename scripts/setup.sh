@@ -22,7 +22,7 @@ elif [ "${1:-}" = windows ]; then
         g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
         wine wine64 fonts-wine
         dpkg-dev qt6-base-dev libgl-dev pmars
-        xvfb x11-utils xdotool xclip imagemagick icoutils wixl msitools
+        xvfb x11-utils x11-xserver-utils xdotool xclip imagemagick icoutils wixl msitools
     )
 else
     # The window talks to the X server through xcb; its placement test runs the program on an

@@ -13,7 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 
-// Where the dialogs report what they could not set up in Qt's dialog; they carry on.
+// Where the dialogs report what they could not set up in the dialog they show; they carry on.
 Q_DECLARE_LOGGING_CATEGORY(textFileDialogLog)
 
 // What a dialog allows beyond picking a name.
@@ -49,7 +49,8 @@ QList<FileTypeEntry> ParseFilter(const QString& filter);
 QPoint DialogPosition(const QRect& monitor, const QSize& dialog);
 
 // The state and settings both dialogs share. Each Execute builds a fresh dialog from them and
-// takes back what the user chose; nothing is kept on disk by this class.
+// takes back what the user chose; nothing is kept on disk by this class. On Windows that is the
+// system's own file dialog; elsewhere it is Qt's own, into which the added row can be built.
 class TTextFileDialog {
 public:
     virtual ~TTextFileDialog() = default;
@@ -70,14 +71,16 @@ public:
     // Empty means the platform's own title for opening or saving.
     QString Title;
 
-    // Shows the dialog modally; true exactly when the user confirmed a file name.
+    // Shows the dialog modally; true exactly when the user confirmed a file name, false also
+    // when the dialog cannot be shown.
     bool Execute();
 
 protected:
     TTextFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, TOpenOptions options);
 
-    // Shows the prepared, placed dialog and waits until it closes; true when it was accepted.
-    // Tests override this to drive the real dialog while it is up.
+    // Shows the prepared, placed Qt dialog and waits until it closes; true when it was
+    // accepted. Tests override this to drive the real dialog while it is up. Windows shows the
+    // system's dialog instead and never calls it.
     virtual bool Run(QFileDialog& dialog);
 
 private:

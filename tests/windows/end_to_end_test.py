@@ -15,11 +15,16 @@ import unittest
 import zipfile
 
 from wine_desktop import (CLIENT_SIZE, COMPILE, ERROR_PANE, LISTING_PANE, LOAD, MAIN_PANE, SAVE,
-                          Editor, output_of, pane_lines, unpack, viewable_windows, wait_for,
-                          windows_path)
+                          Editor, output_of, pane_lines, typeable, unpack, viewable_windows,
+                          wait_for, windows_path)
 
 ZIP, HOLD_FILE, WARRIOR, MANIFEST, SCREENSHOT = sys.argv[1:6]
 LINUX_PMARS = shutil.which("pmars") or "/usr/games/pmars"
+# The title of the system's save dialog under Wine; Windows says "Save As".
+SAVE_TITLE = "Save"
+# Names beyond one code page: Polish beside the look-alike that the ANSI code page's best fit
+# turns it into, and Chinese with a character beyond the 16-bit range.
+NAMES_IN_SCRIPTS = {"\u0141\u00f3d\u017a.red": "Lodz.red", "\u4e2d\u6587 \U0001f409.red": None}
 
 
 class TheDownload(unittest.TestCase):
@@ -81,6 +86,10 @@ class TheDownload(unittest.TestCase):
 
 
 class EndToEnd(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.enterClassContext(typeable("".join(NAMES_IN_SCRIPTS)))
+
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="redcode e2e ")
         self.program = unpack(ZIP, self.scratch)
@@ -182,10 +191,53 @@ class EndToEnd(unittest.TestCase):
     def test_a_file_with_lf_breaks_loads_and_saves_back_byte_identical(self):
         self.editor.choose_file(LOAD, self.warrior, "Open")
         saved = os.path.join(self.scratch, "saved copy.red")
-        self.editor.choose_file(SAVE, saved, "Save As")
+        self.editor.choose_file(SAVE, saved, SAVE_TITLE)
         wait_for(lambda: os.path.exists(saved), "the saved file")
         with open(self.warrior, "rb") as original, open(saved, "rb") as copy:
             self.assertEqual(copy.read(), original.read())
+
+    def test_a_name_in_any_script_loads_and_saves_that_very_file(self):
+        """The file typed into the open dialog is the file read, and the name the save dialog
+        offers back is the file written, never the look-alike beside it that a conversion to
+        the ANSI code page would reach."""
+        folder = os.path.join(self.scratch, "names")
+        os.mkdir(folder)
+        for number, (name, look_alike) in enumerate(NAMES_IN_SCRIPTS.items()):
+            with self.subTest(name):
+                own = os.path.join(folder, name)
+                with open(own, "w") as file:
+                    file.write(f"own text {number}")
+                if look_alike:
+                    with open(os.path.join(folder, look_alike), "w") as file:
+                        file.write("look-alike's text")
+                self.editor.choose_file(LOAD, own, "Open")
+                self.assertEqual(self.editor.pane_showing(MAIN_PANE, [f"own text {number}"]),
+                                 [f"own text {number}"])
+
+                self.editor.keys("ctrl+a")
+                self.editor.type(f"new text {number}")
+                self.editor.click(SAVE)
+                wait_for(lambda: self.editor.find_window(SAVE_TITLE), "the save dialog")
+                time.sleep(0.5)
+                self.editor.keys("Return")
+                # It asks whether the loaded file may be replaced: yes.
+                time.sleep(1)
+                self.editor.keys("y")
+                self.assertEqual(wait_for(lambda: self.changed(own, f"own text {number}"),
+                                          "the saved file"), f"new text {number}".encode())
+                if look_alike:
+                    with open(os.path.join(folder, look_alike), "rb") as file:
+                        self.assertEqual(file.read(), b"look-alike's text")
+        # No file of another name was made.
+        self.assertEqual(sorted(os.listdir(folder)),
+                         sorted(name for pair in NAMES_IN_SCRIPTS.items() for name in pair if name))
+
+    @staticmethod
+    def changed(path, old_text):
+        """The file's bytes once they are no longer the old text."""
+        with open(path, "rb") as file:
+            content = file.read()
+        return content if content != old_text.encode() else None
 
     def test_saving_over_a_file_another_process_holds_gives_the_create_error(self):
         held = os.path.join(self.scratch, "held.red")
@@ -197,7 +249,7 @@ class EndToEnd(unittest.TestCase):
             self.assertEqual(holder.stdout.readline().strip(), "held")
             self.editor.click(MAIN_PANE)
             self.editor.type("new text")
-            self.editor.choose_file(SAVE, held, "Save As")
+            self.editor.choose_file(SAVE, held, SAVE_TITLE)
             # The dialog asks whether the existing file may be replaced: yes.
             time.sleep(1)
             self.editor.keys("y")

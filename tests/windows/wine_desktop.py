@@ -1,6 +1,7 @@
 """The Windows program under Wine on an X server of the test's own, as a user meets it: started
 from a folder, driven by real keys and clicks (xdotool), its panes read through the clipboard
 (xclip). Shared by the end-to-end and installer tests."""
+import contextlib
 import os
 import re
 import subprocess
@@ -54,6 +55,35 @@ def viewable_windows():
     tree = output_of("xwininfo", "-root", "-children")
     return {line.split()[0] for line in tree.splitlines()
             if re.match(r"\s+0x[0-9a-f]+ ", line) and "1x1+" not in line}
+
+
+@contextlib.contextmanager
+def typeable(text):
+    """Gives each character of the text beyond ASCII a key of its own on the X server's keyboard
+    while the block runs, so that xdotool types it as a plain key press. Programs under Wine read
+    the keyboard when they start, so they must start inside the block: xdotool's own way, a key
+    mapped for one press only, is undone before Wine looks the key up, and the character never
+    arrives. Wine takes only the first few keys without a symbol of their own: keep the
+    characters few."""
+    keys = {int(keycode): [int(value, 16) for value in re.findall(r"0x([0-9a-f]+)", keysyms)]
+            for keycode, keysyms in re.findall(r"^[ \t]+(\d+)[ \t]+(.*)$",
+                                               output_of("xmodmap", "-pk"), re.MULTILINE)}
+    free = [keycode for keycode, keysyms in keys.items() if not any(keysyms)]
+    # Latin-1 keysyms are their characters' codes; any other character's is its code + 0x1000000.
+    mapped = {keysym if keysym <= 0xFF else keysym - 0x1000000
+              for keysyms in keys.values() for keysym in keysyms
+              if keysym <= 0xFF or keysym >= 0x1000000}
+    needed = sorted({ord(c) for c in text if ord(c) > 0x7F} - mapped)
+    if len(needed) > len(free):
+        raise AssertionError(f"no free keys left for {text}")
+    used = list(zip(free, needed))
+    try:
+        for keycode, character in used:
+            subprocess.run(["xmodmap", "-e", f"keycode {keycode} = U{character:04X}"], check=True)
+        yield
+    finally:
+        for keycode, _ in used:
+            subprocess.run(["xmodmap", "-e", f"keycode {keycode} ="], check=True)
 
 
 class Editor:
@@ -124,12 +154,15 @@ class Editor:
                 return lines
 
     def choose_file(self, button, path, dialog_title):
-        """Presses Load or Save and names the file in the dialog's name field."""
+        """Presses Load or Save and names the file in the dialog's name field, over the name
+        it offers: the system's name field under Wine takes no Ctrl+A."""
         self.click(button)
         wait_for(lambda: self.find_window(dialog_title), f"the {dialog_title} dialog")
         time.sleep(0.5)
-        self.keys("ctrl+a")
-        self.type(windows_path(path))
+        self.keys("End", "shift+Home")
+        # The folder by Wine's own conversion, the name as it is, in whatever script.
+        self.type(windows_path(os.path.dirname(path)).rstrip("\\") + "\\" +
+                  os.path.basename(path))
         self.keys("Return")
 
     def close(self):
