@@ -19,7 +19,7 @@ import threading
 import time
 import unittest
 
-from wine_desktop import output_of, typeable, wait_for, windows_path
+from wine_desktop import output_of, type_text, typeable, wait_for, windows_path
 
 SHOW, INSPECT = sys.argv[1:3]
 
@@ -56,11 +56,6 @@ def dialogs():
 def keys(*names):
     subprocess.run(["xdotool", "key", "--delay", "60", *names], check=True)
     time.sleep(0.4)
-
-
-def type_text(text):
-    subprocess.run(["xdotool", "type", "--delay", "30", text], check=True)
-    time.sleep(0.3)
 
 
 def click(rect):

@@ -86,6 +86,14 @@ def typeable(text):
             subprocess.run(["xmodmap", "-e", f"keycode {keycode} ="], check=True)
 
 
+def type_text(text):
+    """Types the text key by key; characters beyond ASCII need the keys typeable() gives them,
+    and slower typing: at 20 ms a key Wine now and then lost every one of them in a name."""
+    delay = 20 if text.isascii() else 80
+    subprocess.run(["xdotool", "type", "--delay", str(delay), text], check=True)
+    time.sleep(0.3)
+
+
 class Editor:
     """The program under Wine, started from its own folder as a double-click starts it; run
     through `wine` (the test's own Wine prefix and user) unless another command line is given."""
@@ -121,8 +129,7 @@ class Editor:
 
     @staticmethod
     def type(text):
-        subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
-        time.sleep(0.3)
+        type_text(text)
 
     def copy_of_pane(self, where):
         """The pane's whole text, as Ctrl+A and Ctrl+C put it on the clipboard."""
