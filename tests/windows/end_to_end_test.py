@@ -59,9 +59,12 @@ class TheDownload(unittest.TestCase):
         kinds = sorted(re.sub(r"^qt6-base_.*?\.(?=dsc|debian|orig)", "", name)
                        for name in packaged)
         self.assertEqual(kinds, ["debian.tar.xz", "dsc", "orig.tar.xz"])
-        commit = output_of("git", "-C", os.path.dirname(os.path.abspath(__file__)), "rev-parse",
-                           "HEAD").strip()
-        self.assertIn(commit, readme)
+        # The commit it was built from, which this checkout holds (it may have moved on since).
+        commit = re.search(r"\b[0-9a-f]{40}\b", readme)
+        self.assertIsNotNone(commit, "the archive names no commit")
+        known = subprocess.run(["git", "-C", os.path.dirname(os.path.abspath(__file__)),
+                                "cat-file", "-e", commit.group(0) + "^{commit}"])
+        self.assertEqual(known.returncode, 0, f"no commit {commit.group(0)} here")
 
     def test_the_program_is_one_gui_executable_with_its_icon_and_manifest(self):
         headers = output_of("x86_64-w64-mingw32-objdump", "-p", self.exe)
