@@ -109,23 +109,27 @@ WorkFolderChoice ChooseWorkFolder(const std::string& programFolder) {
         places.emplace_back(runtime, false);
     if (std::string cache = AbsoluteVariable("XDG_CACHE_HOME"); !cache.empty())
         places.emplace_back(cache, true);
-    for (const std::string& home : {AbsoluteVariable("HOME"), DatabaseHome()}) {
-        if (!home.empty())
-            places.emplace_back(home + "/.cache", true);
-    }
+    if (std::string home = AbsoluteVariable("HOME"); !home.empty())
+        places.emplace_back(home + "/.cache", true);
     WorkFolderChoice choice{programFolder, kNoUserFolderReason};
-    for (const auto& [base, made] : places) {
+    const auto tryPlace = [&choice](const std::string& base, bool made) {
         const std::string folder = base + "/" + kUserWorkFolderName + "/";
         if (folder == choice.folder)
-            continue; // the same place twice, as when HOME is the database's home
+            return; // the same place twice, as when HOME is the database's home
         std::error_code cause;
         if (made)
             std::filesystem::create_directories(base, cause);
         choice = {folder, cause ? SystemErrorText(static_cast<unsigned long>(cause.value()))
                                 : UserFolderProblem(base + "/" + kUserWorkFolderName)};
+    };
+    for (const auto& [base, made] : places) {
+        tryPlace(base, made);
         if (choice.problem.empty())
-            break;
+            return choice;
     }
+    // Asked only now: the user database may be a network service.
+    if (const std::string home = DatabaseHome(); !home.empty())
+        tryPlace(home + "/.cache", true);
     return choice;
 }
 
