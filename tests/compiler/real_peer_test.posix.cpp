@@ -1,4 +1,5 @@
-// Compiles real warriors through the driver and the pmarsw95 adapter, checked against pmars itself.
+// Compiles real warriors through the driver and the pmarsw95 adapter, checked against pmars itself,
+// and in work folders of long paths.
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
 #include "tests/support/test_system.h"
 
@@ -29,14 +30,18 @@ struct Expected {
     std::string errors;
 };
 
-// What pmars itself prints for a file, on its two streams.
-Expected RunPmars(const ScratchFolder& scratch, const std::string& source) {
+// What pmars itself prints for a source on its two streams, run as the adapter runs it: in the
+// folder of InputText.red, on that bare name.
+Expected RunPmars(const std::string& source) {
+    const ScratchFolder scratch{"pmars"};
+    WriteBytes(scratch.File("InputText.red"), source);
     const std::string out = scratch.File("expected.out");
     const std::string err = scratch.File("expected.err");
-    std::string pmars = Pmars(), runs = "-r", none = "0", file = source;
+    std::string pmars = Pmars(), runs = "-r", none = "0", file = "InputText.red";
     char* const argv[] = {pmars.data(), runs.data(), none.data(), file.data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, scratch.Path().c_str());
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t child = -1;
@@ -58,7 +63,7 @@ TEST_P(RealPeerTest, ListingAndErrorsAreExactlyWhatPmarsPrints) {
     compiler.InputText = GetParam().front() == '/' ? ReadBytes(GetParam()) : GetParam();
 
     ASSERT_TRUE(compiler.Compile());
-    const Expected expected = RunPmars(folder, compiler.InputFileName);
+    const Expected expected = RunPmars(compiler.InputText);
     EXPECT_EQ(compiler.OutputText, expected.listing);
     EXPECT_EQ(compiler.ErrorText, expected.errors);
     EXPECT_FALSE(compiler.OutputText.empty() && compiler.ErrorText.empty());
@@ -82,3 +87,30 @@ INSTANTIATE_TEST_SUITE_P(Warriors, RealPeerTest, testing::ValuesIn(Sources()),
                              return info.param.front() == '/' ? path.stem().string()
                                                               : std::string("broken_source");
                          });
+
+// pmars copies the path it is given into 80 characters: with the full path of InputText.red it
+// overflowed them from about 90 on. The adapter runs it in the folder on the bare name, so the
+// listing and the messages are those of any short path, and they name the file InputText.red.
+TEST(RealPeerWorkFolder, OfAnyLengthCompilesToTheListingOfAShortPath) {
+    ASSERT_FALSE(Pmars().empty()) << "Debian's pmars is not installed";
+    ScratchFolder scratch{"long path"};
+    ScopedSearchPath path{REDCODE_TOOLS_FOLDER};
+    // A listing and a warning, which names the file.
+    const std::string source = "       mov 0, 1\r\n";
+    const Expected expected = RunPmars(source);
+    EXPECT_NE(expected.errors.find("Source: filename 'InputText.red'"), std::string::npos);
+    ASSERT_FALSE(expected.listing.empty());
+    for (const std::size_t length : {80, 89, 90, 120, 250}) {
+        SCOPED_TRACE(length);
+        const std::string padding(length - scratch.WithSeparator().size() - 14, 'w');
+        const fs::path work = scratch.Path() / padding;
+        fs::create_directory(work);
+        TRedcodeCompiler compiler(work.string() + "/");
+        ASSERT_EQ(compiler.InputFileName.size(), length);
+        compiler.InputText = source;
+
+        ASSERT_TRUE(compiler.Compile());
+        EXPECT_EQ(compiler.OutputText, expected.listing);
+        EXPECT_EQ(compiler.ErrorText, expected.errors);
+    }
+}

@@ -1,5 +1,7 @@
 // pmars.exe through pmarsw95.exe: Linux pmars's output, and an error, not a crash, where it fails.
+#include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
 #include "tests/support/test_folders.h"
+#include "tests/support/test_system.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -187,6 +189,30 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 } // namespace
+
+// pmars copies the path it is given into 80 characters: with the full path of InputText.red,
+// pmars.exe faulted from about 90 on (a crash box where the zip was unpacked by Windows's own
+// Extract All). The adapter runs it in the folder on the bare name: through the command
+// interpreter, the listing is that of a short path, and the messages name InputText.red.
+TEST(PmarsExe, AWorkFolderOfAnyLengthCompilesToTheListingOfAShortPath) {
+    ScratchFolder scratch{"long path"};
+    ScopedSearchPath path{ProgramFolder()};
+    const std::string listing = WithCrLf(ReadBytes(CaseFile("missing_assert.linux-listing")));
+    const std::string errors =
+        Replaced(WithCrLf(ReadBytes(CaseFile("missing_assert.linux-errors"))),
+                 "'missing_assert.red'", "'InputText.red'");
+    ASSERT_NE(errors.find("Source: filename 'InputText.red'"), std::string::npos);
+    for (const std::size_t length : {80, 89, 90, 120, 250}) {
+        SCOPED_TRACE(length);
+        TRedcodeCompiler compiler(FolderWithFileOf(scratch, length, "InputText.red"));
+        ASSERT_EQ(compiler.InputFileName.size(), length);
+        compiler.InputText = ReadBytes(CaseFile("missing_assert.red"));
+
+        ASSERT_TRUE(compiler.Compile());
+        EXPECT_EQ(compiler.OutputText, listing);
+        EXPECT_EQ(compiler.ErrorText, errors);
+    }
+}
 
 // Our patch: pmars.exe keeps an argument of up to 224 characters, as many as its messages that
 // name the file can show, and refuses a longer one, from the command line or a command file
