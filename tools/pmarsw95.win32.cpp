@@ -1,7 +1,10 @@
 // pmarsw95 IN -W OUT on Windows: runs pmars.exe -r 0 on IN beside this program, listing into OUT.
+#include "tools/pmars_input_limits.h"
+
 #include <windows.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -82,6 +85,28 @@ int Fail(const std::string& what, DWORD code) {
     return 1;
 }
 
+// The whole file, or nothing where it cannot be read: pmars then says why.
+std::optional<std::string> ReadWhole(const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    std::optional<std::string> bytes = std::string();
+    char buffer[65536];
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(file, buffer, sizeof(buffer), &read, nullptr)) {
+            bytes.reset();
+            break;
+        }
+        if (read == 0)
+            break;
+        bytes->append(buffer, read);
+    }
+    CloseHandle(file);
+    return bytes;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -100,6 +125,16 @@ int wmain(int argc, wchar_t** argv) {
                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (output == INVALID_HANDLE_VALUE)
         return Fail("cannot create " + Narrow(argv[3]), GetLastError());
+
+    // What would overflow pmars's buffers is refused here, with a message, before it runs.
+    if (const std::optional<std::string> source = ReadWhole(input)) {
+        const std::string exceeded = pmars_input::FirstExceededLimit(*source);
+        if (!exceeded.empty()) {
+            CloseHandle(output);
+            std::fprintf(stderr, "%s\n", exceeded.c_str());
+            return 1;
+        }
+    }
 
     // pmars keeps the path it is given in a buffer (of 80 characters in Debian's pmars; ours
     // refuses one of more than 224): it runs in the input's folder and gets the bare name.

@@ -1,5 +1,5 @@
-// Compiles real warriors through the driver and the pmarsw95 adapter, checked against pmars itself,
-// and in work folders of long paths.
+// Compiles real warriors through the driver and the pmarsw95 adapter, checked against pmars itself;
+// work folders of long paths, and sources that pmars's buffers cannot take.
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
 #include "tests/support/test_system.h"
 
@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <string_view>
 #include <sys/wait.h>
+#include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -114,3 +117,55 @@ TEST(RealPeerWorkFolder, OfAnyLengthCompilesToTheListingOfAShortPath) {
         EXPECT_EQ(compiler.ErrorText, expected.errors);
     }
 }
+
+namespace {
+
+// The sources at and past pmars's limits (tests/support/pmars_limit_cases.cmake), each with the
+// adapter's message where it refuses to start pmars; where it starts it, pmars must end as
+// it does by itself, with its own listing and messages.
+const std::vector<std::pair<std::string, std::string>> kLimitCases = {
+    {"line_202", ""},
+    {"line_203", "Line 10 is longer than the 202 characters pmars can take."},
+    {"comment_4000", "Line 3 is longer than the 202 characters pmars can take."},
+    {"expression_600", "Line 3 is longer than the 202 characters pmars can take."},
+    {"joined_202", ""},
+    {"joined_203",
+     "Lines 3 to 4, joined by backslashes, are longer than the 202 characters pmars can take."},
+    {"backslash_at_end", "Line 3 ends in a backslash, which joins it to the next line, but no line "
+                         "follows: pmars would never end."},
+    {"number_19", ""},
+    {"number_20", "Line 3 holds a number longer than the 19 digits pmars can take."},
+    {"number_parted_20", "Line 3 holds numbers parted only by blanks, which pmars reads as one "
+                         "number longer than the 19 digits it can take."},
+    {"labels_219", ""},
+    {"labels_220", "The labels on lines 4 to 10, which no instruction follows, are longer "
+                   "together than the 219 characters pmars can list."},
+};
+
+class PmarsLimitTest : public testing::TestWithParam<std::pair<std::string, std::string>> {};
+
+} // namespace
+
+TEST_P(PmarsLimitTest, PmarsRunsUpToEachLimitAndPastItTheAdapterSaysWhich) {
+    ASSERT_FALSE(Pmars().empty()) << "Debian's pmars is not installed";
+    const auto& [name, refusal] = GetParam();
+    ScratchFolder folder{"limit"};
+    ScopedSearchPath path{REDCODE_TOOLS_FOLDER};
+    TRedcodeCompiler compiler(folder.WithSeparator());
+    compiler.InputText = ReadBytes(std::string(PMARS_LIMIT_CASES) + "/" + name + ".red");
+    ASSERT_FALSE(compiler.InputText.empty());
+
+    ASSERT_TRUE(compiler.Compile());
+    if (refusal.empty()) {
+        const Expected expected = RunPmars(compiler.InputText);
+        EXPECT_EQ(compiler.OutputText, expected.listing);
+        EXPECT_EQ(compiler.ErrorText, expected.errors);
+        EXPECT_EQ(expected.errors.find("***"), std::string::npos) << "pmars itself failed";
+    } else {
+        EXPECT_EQ(compiler.ErrorText, refusal + "\n");
+        EXPECT_EQ(compiler.OutputText, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, PmarsLimitTest, testing::ValuesIn(kLimitCases),
+                         [](const auto& info) { return info.param.first; });

@@ -138,13 +138,13 @@ TEST_P(LinuxPmarsCase, ListingAndErrorsAreLinuxPmarsOwn) {
     EXPECT_FALSE(run.listing.empty() && run.errors.empty());
 }
 
-// Debian's examples, the broken files and the CR LF copy of one; not the long labels.
+// Debian's examples, the broken files and the CR LF copy of one, and the sources at and past
+// pmars's limits, which both adapters refuse with the same message or let pmars take.
 std::vector<std::string> ComparedCases() {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(ProgramPath(PMARS_CASES))) {
-        const std::string name = entry.path().stem().string();
-        if (entry.path().extension() == ".red" && !name.starts_with("long_label_"))
-            names.push_back(name);
+        if (entry.path().extension() == ".red")
+            names.push_back(entry.path().stem().string());
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -155,20 +155,21 @@ INSTANTIATE_TEST_SUITE_P(Warriors, LinuxPmarsCase, testing::ValuesIn(ComparedCas
                              return info.param;
                          });
 
-// Linux's pmars stops at both with its C library's message. Built without the checks, pmars.exe
-// overflowed its buffers unseen at the 500 letters, reporting labels of lines that do not exist,
-// and faulted at the 3,000.
-TEST(PmarsExe, ALongLabelStopsItWithLinuxPmarsMessageAndAnErrorStatus) {
+// The adapters refuse these before pmars runs. Started by hand on them, Linux's pmars stops with
+// its C library's message; pmars.exe does the same, and ends. Built without the checks, it
+// overflowed its buffers unseen at the 500 letters, reporting labels of lines that do not
+// exist, and faulted at the 3,000.
+TEST(PmarsExe, StartedByHandOnALongLabelItStopsWithLinuxPmarsMessageAndAnErrorStatus) {
     for (const std::string name : {"long_label_500", "long_label_3000"}) {
         SCOPED_TRACE(name);
-        const ProgramRun run = RunOnCase(name);
+        ScratchFolder folder{"pmars case"};
+        ASSERT_TRUE(
+            CopyFileA(CaseFile(name + ".red").c_str(), folder.File(name + ".red").c_str(), FALSE));
+        const ProgramRun run = RunPmarsExe(folder, name + ".red", name);
         ASSERT_TRUE(run.ended) << "still running after a minute: a crash dialog waits";
         EXPECT_EQ(run.status, static_cast<DWORD>(STATUS_STACK_BUFFER_OVERRUN));
-        EXPECT_EQ(run.listing, WithCrLf(ReadBytes(CaseFile(name + ".linux-listing"))));
-        const std::string linuxErrors = ReadBytes(CaseFile(name + ".linux-errors"));
-        EXPECT_EQ(linuxErrors, "*** buffer overflow detected ***: terminated\n");
-        EXPECT_EQ(run.errors, WithCrLf(linuxErrors) +
-                                  "pmarsw95: pmars.exe stopped abnormally (status 0xC0000409)\r\n");
+        EXPECT_EQ(run.listing, "");
+        EXPECT_EQ(run.errors, "*** buffer overflow detected ***: terminated\r\n");
     }
 }
 
