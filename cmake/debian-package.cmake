@@ -21,7 +21,8 @@ set(CPACK_DEBIAN_FILE_NAME
     tarnwicks-redcode-editor_${PROJECT_VERSION}_${redcode_deb_architecture}.deb)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS pmars)
+# pmarsw95 is a shell script that reads the source with awk before it runs pmars.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "pmars, mawk | awk")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)

@@ -21,7 +21,7 @@ elif [ "${1:-}" = windows ]; then
         cmake ninja-build googletest
         g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
         wine wine64 fonts-wine
-        dpkg-dev qt6-base-dev libgl-dev pmars
+        dpkg-dev patch qt6-base-dev libgl-dev pmars
         xvfb x11-utils x11-xserver-utils xdotool xclip imagemagick icoutils wixl msitools
     )
 else

@@ -5,5 +5,5 @@ execute_process(
     COMMAND sh ${ADAPTER} ${NAME}.red -W ${NAME}.linux-listing
     WORKING_DIRECTORY ${FOLDER}
     ERROR_FILE ${FOLDER}/${NAME}.linux-errors
-    # pmars's status says whether the warrior assembled, and a long label aborts it: not ours.
+    # Its status says whether the warrior assembled, or that the adapter refused it: not ours.
     RESULT_VARIABLE ignored)
