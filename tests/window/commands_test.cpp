@@ -178,10 +178,13 @@ private slots:
         Click(form->ButtonLoad);
         Click(form->ButtonCompile);
 
+        // The adapter runs pmars in the input's folder on the bare name, which its messages quote.
+        const std::filesystem::path input(form->RedcodeCompiler->InputFileName);
         QProcess pmars;
+        pmars.setWorkingDirectory(QString::fromStdString(input.parent_path().string()));
         pmars.start(QStringLiteral("/usr/games/pmars"),
                     {QStringLiteral("-r"), QStringLiteral("0"),
-                     QString::fromStdString(form->RedcodeCompiler->InputFileName)});
+                     QString::fromStdString(input.filename().string())});
         QVERIFY(pmars.waitForFinished());
         QCOMPARE(form->SynEditAssembly->text(), AsPaneText(pmars.readAllStandardOutput()));
         QCOMPARE(form->SynEditMessage->text(), AsPaneText(pmars.readAllStandardError()));
