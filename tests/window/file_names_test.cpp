@@ -24,20 +24,27 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void loadAndSaveReachTheFileOfThatName_data() {
+        // Beside each name lies what a lossy conversion of it would reach instead.
         QTest::addColumn<QString>("name");
-        QTest::newRow("Polish, beside its look-alike")
-            << QStringLiteral(u"\u0141\u00f3d\u017a.red");
-        QTest::newRow("Cyrillic") << QStringLiteral(u"\u041c\u043e\u0441\u043a\u0432\u0430.red");
-        QTest::newRow("Greek") << QStringLiteral(u"\u0395\u03bb\u03bb\u03ac\u03b4\u03b1.red");
-        QTest::newRow("CJK") << QStringLiteral(u"\u4e2d\u6587 \u6230\u58eb.red");
-        QTest::newRow("emoji") << QString::fromUtf8("\xf0\x9f\x90\x89 dragon.red");
+        QTest::addColumn<QByteArray>("lookAlikeName");
+        const QByteArray polish("L\xc3\xb3" "dz.red");
+        QTest::newRow("Polish") << QStringLiteral(u"\u0141\u00f3d\u017a.red") << polish;
+        QTest::newRow("Cyrillic") << QStringLiteral(u"\u041c\u043e\u0441\u043a\u0432\u0430.red")
+                                  << polish;
+        QTest::newRow("Greek") << QStringLiteral(u"\u0395\u03bb\u03bb\u03ac\u03b4\u03b1.red")
+                               << polish;
+        QTest::newRow("CJK") << QStringLiteral(u"\u4e2d\u6587 \u6230\u58eb.red") << polish;
+        QTest::newRow("emoji") << QString::fromUtf8("\xf0\x9f\x90\x89 dragon.red") << polish;
+        // A name in Latin-1 bytes, which the dialog cannot list, must not disturb its neighbour.
+        QTest::newRow("French, beside its Latin-1 spelling")
+            << QStringLiteral(u"caf\u00e9.red") << QByteArray("caf\xe9.red");
     }
     void loadAndSaveReachTheFileOfThatName() {
         QFETCH(QString, name);
+        QFETCH(QByteArray, lookAlikeName);
         ScratchFolder folder("window file names");
         const std::string path = folder.File(name.toStdString());
-        // What a lossy conversion of the name would reach instead.
-        const std::string lookAlike = folder.File("L\u00f3dz.red");
+        const std::string lookAlike = folder.File(lookAlikeName.toStdString());
         WriteBytes(path, "own text");
         WriteBytes(lookAlike, "look-alike's text");
 
