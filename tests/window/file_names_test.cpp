@@ -27,8 +27,7 @@ private slots:
         // Beside each name lies what a lossy conversion of it would reach instead.
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("lookAlikeName");
-        const QByteArray polish("L\xc3\xb3"
-                                "dz.red");
+        const QByteArray polish = QStringLiteral(u"L\u00f3dz.red").toUtf8();
         QTest::newRow("Polish") << QStringLiteral(u"\u0141\u00f3d\u017a.red") << polish;
         QTest::newRow("Cyrillic") << QStringLiteral(u"\u041c\u043e\u0441\u043a\u0432\u0430.red")
                                   << polish;
