@@ -15,14 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The build names its programs by their host paths; under Wine the host's root is drive Z:.
-std::string ProgramPath(std::string path) {
-    if (!path.empty() && path.front() == '/')
-        path = "Z:" + path;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
-
 std::string CaseFile(const std::string& name) {
     return ProgramPath(PMARS_CASES) + "\\" + name;
 }
