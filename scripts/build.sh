@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Configures and builds the project into build/: everything, or only the targets named as
-# arguments (warnings are errors when CI is set: the build turns that on by itself).
+# Configures and builds the project into build/ (the "default" preset of CMakePresets.json):
+# everything, or only the targets named as arguments (warnings are errors when CI is set: the
+# build turns that on by itself).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+cmake --preset default >/dev/null
 if [ $# -gt 0 ]; then
-    cmake --build build --target "$@"
+    cmake --build --preset default --target "$@"
 else
-    cmake --build build
+    cmake --build --preset default
 fi

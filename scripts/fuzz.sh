@@ -6,9 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh fuzz
 seconds="${1:-60}"
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DREDCODE_FUZZ=ON -DREDCODE_GUI=OFF -DBUILD_TESTING=OFF -DREDCODE_BENCHMARKS=OFF
-cmake --build build-fuzz --target fuzz_load_save fuzz_script_lines fuzz_editor_commands
+cmake --workflow --preset fuzz
 
 for fuzzer in load_save script_lines editor_commands; do
     # New inputs go to a scratch copy, so the committed seeds stay as they are.

@@ -10,9 +10,7 @@ scripts/setup.sh package
 # Debian's hardening and optimisation flags, as its own packages are built with.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 export CFLAGS="$CPPFLAGS $CFLAGS" CXXFLAGS="$CPPFLAGS $CXXFLAGS" # CMake reads no CPPFLAGS
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBUILD_TESTING=OFF -DREDCODE_BENCHMARKS=OFF -DREDCODE_STATIC_INTERPRETER=OFF
-cmake --build build-package
+cmake --workflow --preset package
 rm -f build-package/package/*.deb
 (cd build-package && cpack -G DEB)
 deb=$(ls build-package/package/tarnwicks-redcode-editor_*.deb)

@@ -10,22 +10,15 @@ source scripts/debian-source.sh
 
 qt=$(scripts/windows-qt.sh)
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/redcode"
-# The source of the pmars that the Linux side runs, so that both give the same listing.
-pmars=$(fetch_debian_source pmars "$(dpkg-query -W -f='${source:Version}' pmars)" \
+# The presets windows-x86_64 and windows-i686 of CMakePresets.json read the static Qt and the
+# source of the pmars that the Linux side runs (so that both give the same listing) from here.
+REDCODE_WINDOWS_QT="$qt"
+REDCODE_PMARS_SOURCE=$(fetch_debian_source pmars "$(dpkg-query -W -f='${source:Version}' pmars)" \
     "$cache/sources")
-
-# build_for ARCH [CMAKE OPTION...]: configures and builds build-windows-ARCH.
-build_for() {
-    local arch=$1
-    shift
-    cmake -S . -B "build-windows-$arch" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake -DREDCODE_MINGW_ARCH="$arch" \
-        -DCMAKE_BUILD_TYPE=Release "$@"
-    cmake --build "build-windows-$arch"
-}
-build_for x86_64 -DCMAKE_PREFIX_PATH="$qt" -DREDCODE_PMARS_SOURCE="$pmars"
+export REDCODE_WINDOWS_QT REDCODE_PMARS_SOURCE
+cmake --workflow --preset windows-x86_64
 # pmars.exe too, so that its checks are known to build for 32-bit Windows as well.
-build_for i686 -DREDCODE_GUI=OFF -DREDCODE_BENCHMARKS=OFF -DREDCODE_PMARS_SOURCE="$pmars"
+cmake --workflow --preset windows-i686
 # The downloads for Windows users, in build-windows-x86_64/package/: the zip
 # (TarnwicksRedcodeEditor-<version>-win64.zip), and the installer made from it (.msi).
 cmake --build build-windows-x86_64 --target package >/dev/null

@@ -9,6 +9,6 @@ scripts/windows-build.sh
 
 source scripts/wine-session.sh
 start_wine_session "$PWD/build-windows-x86_64/wine-prefix"
-ctest --test-dir build-windows-x86_64 --output-on-failure
+ctest --preset windows-x86_64
 echo "The downloads for Windows users:"
 ls "$PWD"/build-windows-x86_64/package/*.msi "$PWD"/build-windows-x86_64/package/*.zip
