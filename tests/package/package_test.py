@@ -16,6 +16,10 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from desktop import (CAPTION, COMPILE, LISTING_PANE, MAIN_PANE, Window, find_window,  # noqa: E402
+                     wait_for)
+
 DEB, REDCODE_COMPILE = sys.argv[1:3]
 INSTALL = "--install" in sys.argv[3:]
 PACKAGE = "tarnwicks-redcode-editor"
@@ -24,10 +28,6 @@ WARRIOR = "/usr/share/doc/pmars/examples/validate.red"
 PMARS = shutil.which("pmars") or "/usr/games/pmars"
 USER = "nobody"
 USER_GROUP = subprocess.run(["id", "-gn", USER], capture_output=True, text=True).stdout.strip()
-CAPTION = ("Tarnwick's Redcode Editor & External Compiler (PMARSW95.EXE) "
-           "(version 0.01 created on 1 april 2010)")
-# The middle of each control in the window's client area.
-MAIN_PANE, COMPILE, LISTING_PANE = (500, 400), (133, 20), (1160, 400)
 
 METAINFO = "usr/share/metainfo/invalid.tarnwicks_redcode_editor.TarnwicksRedcodeEditor.metainfo.xml"
 INSTALLED_FILES = [
@@ -119,17 +119,6 @@ class TheUnpackedPackage(unittest.TestCase):
         self.assertNotIn("InputText.red", os.listdir(program))
 
 
-def wait_for(condition, what, seconds=20.0):
-    deadline = time.monotonic() + seconds
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"gave up waiting for {what}")
-        time.sleep(0.1)
-
-
 @unittest.skipUnless(INSTALL, "installs system-wide: CI only (--install)")
 class TheInstalledPackage(unittest.TestCase):
     def setUp(self):
@@ -154,25 +143,6 @@ class TheInstalledPackage(unittest.TestCase):
         subprocess.run(["apt-get", "remove", "-y", "-q", PACKAGE], capture_output=True)
         shutil.rmtree(self.scratch, ignore_errors=True)
 
-    def xdotool(self, *arguments):
-        return subprocess.run(["xdotool", *arguments], env=self.x, check=True,
-                              capture_output=True, text=True).stdout
-
-    def click(self, where):
-        self.xdotool("mousemove", str(self.client[0] + where[0]),
-                     str(self.client[1] + where[1]), "click", "1")
-        time.sleep(0.3)
-
-    def pane_text(self, where):
-        marker = f"nothing copied {time.monotonic()}"
-        subprocess.run(["xclip", "-selection", "clipboard"], input=marker, text=True, env=self.x,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-        self.click(where)
-        self.xdotool("key", "--delay", "50", "ctrl+a", "ctrl+c")
-        return wait_for(lambda: (lambda text: text if text != marker else None)(
-            subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.x,
-                           capture_output=True, text=True).stdout), "the copied pane")
-
     def test_installed_started_from_its_menu_entry_it_compiles_and_leaves_nothing_on_removal(self):
         subprocess.run(["apt-get", "install", "-y", "-q", os.path.abspath(DEB)], check=True,
                        env={**os.environ, "DEBIAN_FRONTEND": "noninteractive"},
@@ -190,31 +160,26 @@ class TheInstalledPackage(unittest.TestCase):
                "DISPLAY": self.display, "XDG_RUNTIME_DIR": runtime}
         self.editor = subprocess.Popen(as_user(shlex.split(exec_line), env),
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        window = wait_for(lambda: subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", re.escape(CAPTION)], env=self.x,
-            capture_output=True, text=True).stdout.split(), "the main window")[0]
-        geometry = self.xdotool("getwindowgeometry", "--shell", window)
-        self.client = tuple(int(re.search(rf"^{k}=(\d+)", geometry, re.MULTILINE).group(1))
-                            for k in ("X", "Y"))
+        window = wait_for(lambda: find_window(CAPTION, self.x), "the main window")
+        # No window manager runs: the window's origin is its client area's.
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                                  env=self.x, check=True, capture_output=True, text=True).stdout
+        editor = Window(window, tuple(int(re.search(rf"^{k}=(\d+)", geometry, re.MULTILINE)
+                                          .group(1)) for k in ("X", "Y")), self.x)
         time.sleep(0.5)
 
-        self.click(MAIN_PANE)
-        self.xdotool("type", "--delay", "20", "imp MOV 0, 1")
-        self.click(COMPILE)
+        editor.click(MAIN_PANE)
+        editor.type("imp MOV 0, 1")
+        editor.click(COMPILE)
         work = os.path.join(runtime, PACKAGE)
         wait_for(lambda: os.path.exists(os.path.join(work, "OutputText.red")), "the listing")
         source = os.path.join(self.scratch, "typed.red")
         with open(source, "w") as file:
-            file.write(self.pane_text(MAIN_PANE))
+            file.write(wait_for(lambda: editor.copy_of_pane(MAIN_PANE), "the typed text"))
         # The pane's lines: a break at the very end of the listing begins no further line.
         expected = re.split(r"\r\n|\n", pmars_listing(source).removesuffix("\n"))
         self.assertIn("MOV.I  $     0, $     1", "\n".join(expected))
-        deadline = time.monotonic() + 10
-        # Its copy: the lines joined by line breaks, none after the last.
-        while (shown := re.split(r"\r\n|\n", self.pane_text(LISTING_PANE))) != expected:
-            if time.monotonic() > deadline:
-                break
-        self.assertEqual(shown, expected)
+        self.assertEqual(editor.pane_showing(LISTING_PANE, expected, seconds=10), expected)
         self.assertEqual(os.stat(work).st_mode & 0o777, 0o700)
 
         self.editor.terminate()

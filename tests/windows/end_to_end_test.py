@@ -15,8 +15,8 @@ import unittest
 import zipfile
 
 from wine_desktop import (CLIENT_SIZE, COMPILE, ERROR_PANE, LISTING_PANE, LOAD, MAIN_PANE, SAVE,
-                          Editor, output_of, pane_lines, typeable, unpack, viewable_windows,
-                          wait_for, windows_path)
+                          Editor, find_window, output_of, pane_lines, typeable, unpack,
+                          viewable_windows, wait_for, windows_path)
 
 ZIP, HOLD_FILE, WARRIOR, MANIFEST, SCREENSHOT = sys.argv[1:6]
 LINUX_PMARS = shutil.which("pmars") or "/usr/games/pmars"
@@ -220,7 +220,7 @@ class EndToEnd(unittest.TestCase):
                 self.editor.keys("ctrl+a")
                 self.editor.type(f"new text {number}")
                 self.editor.click(SAVE)
-                wait_for(lambda: self.editor.find_window(SAVE_TITLE), "the save dialog")
+                wait_for(lambda: find_window(SAVE_TITLE), "the save dialog")
                 time.sleep(0.5)
                 self.editor.keys("Return")
                 # It asks whether the loaded file may be replaced: yes.
