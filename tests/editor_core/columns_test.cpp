@@ -1,7 +1,7 @@
 // Screen columns versus character positions with tab stops every four columns.
 #include "editor/core/columns.h"
+#include "tests/support/named_cases.h"
 
-#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,13 +9,13 @@
 namespace redcode::editor {
 namespace {
 
-struct ColumnCase {
-    std::string name;
+using testing_support::kCaseName;
+using testing_support::NamedCase;
+
+struct ColumnCase : NamedCase {
     std::string line;
     int ch;
     int column;
-    // Printed by its name, which CTest then lists instead of the case's bytes.
-    friend void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ScreenColumns : public testing::TestWithParam<ColumnCase> {};
@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenColumns,
                                          ColumnCase{"TabAfterAFullStop", "abcd\tx", 6, 9},
                                          ColumnCase{"TwoTabs", "\t\tx", 3, 9},
                                          ColumnCase{"VirtualSpaceAfterATab", "a\t", 5, 7}),
-                         [](const auto& info) { return info.param.name; });
+                         kCaseName);
 
 TEST(ScreenColumns, AColumnInsideATabGivesTheTab) {
     EXPECT_EQ(charAtColumn("a\tb", 2), 2);

@@ -1,5 +1,6 @@
 // Typing, Enter, Tab, Backspace, Delete, paste and drag and drop on the editor core.
 #include "core_builders.h"
+#include "tests/support/named_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,14 @@ using test_support::Lines;
 using test_support::linesOf;
 using test_support::setLines;
 using test_support::typeText;
+using testing_support::kCaseName;
+using testing_support::NamedCase;
 
-struct TypingCase {
-    std::string name;
+struct TypingCase : NamedCase {
     Lines lines;
     Position caret;
     Lines after;
     Position caretAfter;
-    // Printed by its name, which CTest then lists instead of the case's bytes.
-    friend void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TypingACharacter : public testing::TestWithParam<TypingCase> {};
@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TypingCase{"EmptyLineColumnThree", {""}, {1, 3}, {"  a"}, {1, 4}},
                     TypingCase{"NoLinesAtAll", {}, {1, 1}, {"a"}, {1, 2}},
                     TypingCase{"NoLinesCaretBeyond", {}, {1, 6}, {"\t a"}, {1, 4}}),
-    [](const auto& info) { return info.param.name; });
+    kCaseName);
 
 TEST(TypingACharacter, OverwriteReplacesTheCharacterUnderTheCaretOnly) {
     EditorCore core;
@@ -100,13 +100,11 @@ TEST(TypingACharacter, JustBeforeTheLimitGoesInAndTheNextIsRefused) {
     EXPECT_EQ(core.caret(), (Position{1, MaxCaretChar}));
 }
 
-struct EnterCase {
-    std::string name;
+struct EnterCase : NamedCase {
     Lines lines;
     Position caret;
     Lines after;
     Position caretAfter;
-    friend void PrintTo(const EnterCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PressingEnter : public testing::TestWithParam<EnterCase> {};
@@ -139,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         EnterCase{"EmptyLineWithNothingAbove", {""}, {1, 5}, {"", ""}, {2, 1}},
         EnterCase{"AtLineStart", {"  ab"}, {1, 1}, {"", "  ab"}, {2, 1}},
         EnterCase{"NoLinesAtAll", {}, {1, 1}, {"", ""}, {2, 1}}),
-    [](const auto& info) { return info.param.name; });
+    kCaseName);
 
 TEST(PressingTab, IndentsAndUnindentsTwoSelectedWholeLines) {
     EditorCore core;
@@ -202,13 +200,11 @@ TEST(PressingShiftTab, TakesATabOrUpToFourBlanks) {
     EXPECT_EQ(linesOf(core), (Lines{"\tx", "  y", "z", "w"}));
 }
 
-struct BackspaceCase {
-    std::string name;
+struct BackspaceCase : NamedCase {
     Lines lines;
     Position caret;
     Lines after;
     Position caretAfter;
-    friend void PrintTo(const BackspaceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PressingBackspace : public testing::TestWithParam<BackspaceCase> {};
@@ -246,14 +242,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BackspaceCase{"ColumnOneJoins", {"ab", "cd"}, {2, 1}, {"abcd"}, {1, 3}},
                     BackspaceCase{"StartOfTextDoesNothing", {"ab"}, {1, 1}, {"ab"}, {1, 1}},
                     BackspaceCase{"BeyondTheEndOnlyMoves", {"ab"}, {1, 6}, {"ab"}, {1, 5}}),
-    [](const auto& info) { return info.param.name; });
+    kCaseName);
 
-struct DeleteCase {
-    std::string name;
+struct DeleteCase : NamedCase {
     Lines lines;
     Position caret;
     Lines after;
-    friend void PrintTo(const DeleteCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PressingDelete : public testing::TestWithParam<DeleteCase> {};
@@ -274,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DeleteCase{"AtEndJoins", {"ab", "cd"}, {1, 3}, {"abcd"}},
                     DeleteCase{"BeyondEndPadsThenJoins", {"ab", "cd"}, {1, 5}, {"ab  cd"}},
                     DeleteCase{"LastLineEnd", {"ab"}, {1, 3}, {"ab"}}),
-    [](const auto& info) { return info.param.name; });
+    kCaseName);
 
 TEST(DeletingSelections, JoinedLinesLeaveTheCaretAtTheJoint) {
     EditorCore core;
@@ -313,14 +307,12 @@ TEST(Pasting, ReplacesTheSelectionAndCopiesItOutFirst) {
     EXPECT_EQ(linesOf(core), (Lines{"o--ree"}));
 }
 
-struct DropCase {
-    std::string name;
+struct DropCase : NamedCase {
     Position target;
     bool move;
     Lines after;
     Position selectionStart;
     Position selectionEnd;
-    friend void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DroppingInOnePane : public testing::TestWithParam<DropCase> {};
@@ -348,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"MoveLaterOnSameLine", {1, 7}, true, {"abefcd", "ghij"}, {1, 5}, {1, 7}},
         DropCase{"MoveBeyondEnd", {2, 7}, true, {"abef", "ghij  cd"}, {2, 7}, {2, 9}},
         DropCase{"Copy", {2, 1}, false, {"abcdef", "cdghij"}, {2, 1}, {2, 3}}),
-    [](const auto& info) { return info.param.name; });
+    kCaseName);
 
 TEST(DroppingInOnePane, IntoTheSelectionItselfDoesNothing) {
     EditorCore core;

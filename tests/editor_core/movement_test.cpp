@@ -1,5 +1,6 @@
 // Caret movement, selection, the view's top line and bookmarks.
 #include "core_builders.h"
+#include "tests/support/named_cases.h"
 
 #include <functional>
 
@@ -11,15 +12,14 @@ namespace {
 using test_support::Lines;
 using test_support::linesOf;
 using test_support::setLines;
+using testing_support::kCaseName;
+using testing_support::NamedCase;
 
-struct MoveCase {
-    std::string name;
+struct MoveCase : NamedCase {
     Lines lines;
     Position from;
     std::function<void(EditorCore&)> move;
     Position to;
-    // Printed by its name, which CTest then lists instead of the case's bytes.
-    friend void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MovingTheCaret : public testing::TestWithParam<MoveCase> {};
@@ -122,12 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {1, 1},
                  [](auto& c) { c.pageDown(10); },
                  {3, 1}}),
-    [](const auto& info) { return info.param.name; });
+    kCaseName);
 
-struct ExtendCase {
-    std::string name;
+struct ExtendCase : NamedCase {
     std::function<void(EditorCore&, bool)> move;
-    friend void PrintTo(const ExtendCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ExtendingTheSelection : public testing::TestWithParam<ExtendCase> {};
@@ -167,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                                [](auto& c, bool e) {
                                    c.setCaret({4, 30}, e);
                                }}),
-    [](const auto& info) { return info.param.name; });
+    kCaseName);
 
 TEST(MovingTheCaret, EveryMovementCanExtendTheSelection) {
     EditorCore core;

@@ -1,5 +1,6 @@
 // Loading, saving, replacing and reading the whole text; the caret offset and gutter digits.
 #include "core_builders.h"
+#include "tests/support/named_cases.h"
 
 #include <random>
 
@@ -11,15 +12,14 @@ namespace {
 using test_support::Lines;
 using test_support::linesOf;
 using test_support::setLines;
+using testing_support::kCaseName;
+using testing_support::NamedCase;
 
-struct LoadCase {
-    std::string name;
+struct LoadCase : NamedCase {
     std::string bytes;
     Lines lines;
     LineBreakStyle style;
     std::string saved;
-    // Printed by its name, which CTest then lists instead of the case's bytes.
-    friend void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LoadingSourceFiles : public testing::TestWithParam<LoadCase> {};
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                  LineBreakStyle::CrLf,
                  "\xef\xbb\xbf"
                  "a"}),
-    [](const auto& info) { return info.param.name; });
+    kCaseName);
 
 TEST(LoadingSourceFiles, EveryByteValueSurvivesWhenBreaksAreOfOneKind) {
     std::string bytes;
@@ -149,11 +149,9 @@ TEST(SavingSourceFiles, OneEmptyLineSavesAsAnEmptyFile) {
     EXPECT_EQ(core.savedBytes(), "");
 }
 
-struct ReplaceCase {
-    std::string name;
+struct ReplaceCase : NamedCase {
     std::string text;
     Lines lines;
-    friend void PrintTo(const ReplaceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReplacingPaneText : public testing::TestWithParam<ReplaceCase> {};
@@ -176,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplacingPaneText,
                                                      std::string("ab\r\ncd\0ef\r\ngh", 13),
                                                      {"ab", "cd"}},
                                          ReplaceCase{"NulFirst", std::string("\0abc", 4), {}}),
-                         [](const auto& info) { return info.param.name; });
+                         kCaseName);
 
 TEST(ReplacingPaneText, EmptiesHistoriesAndResetsCaretViewAndSelection) {
     EditorCore core;
@@ -216,11 +214,9 @@ TEST(ReplacingPaneText, StaleRedoFromAnEmptyPaneIsDiscarded) {
     EXPECT_EQ(linesOf(core), (Lines{"xyz"}));
 }
 
-struct WholeTextCase {
-    std::string name;
+struct WholeTextCase : NamedCase {
     Lines lines;
     std::string text;
-    friend void PrintTo(const WholeTextCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReadingWholeText : public testing::TestWithParam<WholeTextCase> {};
@@ -237,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadingWholeText,
                                          WholeTextCase{"TwoLines", {"abc", "def"}, "abc\r\ndef"},
                                          WholeTextCase{"OneLine", {"abc"}, "abc"},
                                          WholeTextCase{"LastLineEmpty", {"a", ""}, "a\r\n"}),
-                         [](const auto& info) { return info.param.name; });
+                         kCaseName);
 
 TEST(ReadingWholeText, IsCrLfWhateverTheLoadedBreaks) {
     EditorCore core;

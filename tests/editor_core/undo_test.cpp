@@ -1,5 +1,6 @@
 // Grouped undo and redo: runs of one kind, caret movements ending runs, history limits.
 #include "core_builders.h"
+#include "tests/support/named_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@ using test_support::Lines;
 using test_support::linesOf;
 using test_support::setLines;
 using test_support::typeText;
+using testing_support::kCaseName;
+using testing_support::NamedCase;
 
 TEST(GroupedUndo, ACaretMovementEndsARunOfTyping) {
     EditorCore core;
@@ -43,13 +46,10 @@ TEST(GroupedUndo, AnotherKindOfChangeEndsTheRun) {
     EXPECT_EQ(linesOf(core), (Lines{"abcdef"}));
 }
 
-struct RunCase {
-    std::string name;
+struct RunCase : NamedCase {
     Lines lines;
     std::function<void(EditorCore&)> commands;
     Lines afterOneUndo;
-    // Printed by its name, which CTest then lists instead of the case's bytes.
-    friend void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UndoRuns : public testing::TestWithParam<RunCase> {};
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UndoRuns,
                                                      typeText(core, "b");
                                                  },
                                                  {"ax"}}),
-                         [](const auto& info) { return info.param.name; });
+                         kCaseName);
 
 TEST(GroupedUndo, OneCommandIsOneStepAndRestoresCaretAndSelection) {
     EditorCore core;
