@@ -21,8 +21,8 @@
 
 namespace {
 
-const char* const kCaption = "Tarnwick's Redcode Editor & External Compiler (PMARSW95.EXE) "
-                             "(version 0.01 created on 1 april 2010)";
+// The window's caption is the application's title with the version after it.
+const char* const kCaptionVersion = " (version 0.01 created on 1 april 2010)";
 constexpr int kClientWidth = 1291;
 constexpr int kClientHeight = 1037;
 // Both splitters leave the main area this much; so does a window made small.
@@ -80,7 +80,7 @@ QFont WindowFont() {
 }
 
 TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
-    setWindowTitle(QString::fromUtf8(kCaption));
+    setWindowTitle(ApplicationTitle() + QLatin1String(kCaptionVersion));
     setFont(WindowFont());
     setBackgroundRole(QPalette::Button); // clBtnFace
     setAutoFillBackground(true);
