@@ -21,8 +21,8 @@
 
 namespace {
 
-const char* const kCaption = "Tarnwick's Redcode Editor & External Compiler (PMARSW95.EXE) "
-                             "(version 0.01 created on 1 april 2010)";
+// The window's caption is the application's title with the version after it.
+const char* const kCaptionVersion = " (version 0.01 created on 1 april 2010)";
 constexpr int kClientWidth = 1291;
 constexpr int kClientHeight = 1037;
 // Both splitters leave the main area this much; so does a window made small.
@@ -80,7 +80,7 @@ QFont WindowFont() {
 }
 
 TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
-    setWindowTitle(QString::fromUtf8(kCaption));
+    setWindowTitle(ApplicationTitle() + QLatin1String(kCaptionVersion));
     setFont(WindowFont());
     setBackgroundRole(QPalette::Button); // clBtnFace
     setAutoFillBackground(true);
@@ -149,6 +149,11 @@ void TFormMain::CreateControls() {
     Panel2->Layout()->Realign();
 }
 
+// The arguments keep their kinds: a key or cursor passed by reference can still be changed.
+template <typename... Args> auto TFormMain::GuardedEvent(void (TFormMain::*handler)(Args...)) {
+    return [this, handler](Args... args) { Guarded([&] { (this->*handler)(args...); }); };
+}
+
 void TFormMain::BindHandlers() {
     connect(ButtonLoad, &QPushButton::clicked, this,
             [this] { Guarded([this] { ButtonLoadClick(ButtonLoad); }); });
@@ -161,33 +166,14 @@ void TFormMain::BindHandlers() {
     for (TSynEdit* pane : {SynEditMessage, SynEditAssembly, SynEditMain})
         pane->commandGuard = [this](const std::function<void()>& command) { Guarded(command); };
 
-    SynEditMain->OnMouseCursor = [this](TSynEdit* sender, TSynEdit::Position position,
-                                        Qt::CursorShape& cursor) {
-        Guarded([&] { SynEditMainMouseCursor(sender, position, cursor); });
-    };
-    SynEditMain->OnKeyDown = [this](TSynEdit* sender, int& key, Qt::KeyboardModifiers shift) {
-        Guarded([&] { SynEditMainKeyDown(sender, key, shift); });
-    };
-    SynEditMain->OnKeyUp = [this](TSynEdit* sender, int& key, Qt::KeyboardModifiers shift) {
-        Guarded([&] { SynEditMainKeyUp(sender, key, shift); });
-    };
-    SynEditMain->OnMouseDown = [this](TSynEdit* sender, Qt::MouseButton button,
-                                      Qt::KeyboardModifiers shift, QPoint point) {
-        Guarded([&] { SynEditMainMouseDown(sender, button, shift, point); });
-    };
-    SynEditMain->OnMouseUp = [this](TSynEdit* sender, Qt::MouseButton button,
-                                    Qt::KeyboardModifiers shift, QPoint point) {
-        Guarded([&] { SynEditMainMouseUp(sender, button, shift, point); });
-    };
-    SynEditMain->OnMouseMove = [this](TSynEdit* sender, Qt::KeyboardModifiers shift, QPoint point) {
-        Guarded([&] { SynEditMainMouseMove(sender, shift, point); });
-    };
-    SynEditMain->OnKeyPress = [this](TSynEdit* sender, QChar& key) {
-        Guarded([&] { SynEditMainKeyPress(sender, key); });
-    };
-    SynEditMain->OnPaint = [this](TSynEdit* sender, QPainter& canvas) {
-        Guarded([&] { SynEditMainPaint(sender, canvas); });
-    };
+    SynEditMain->OnMouseCursor = GuardedEvent(&TFormMain::SynEditMainMouseCursor);
+    SynEditMain->OnKeyDown = GuardedEvent(&TFormMain::SynEditMainKeyDown);
+    SynEditMain->OnKeyUp = GuardedEvent(&TFormMain::SynEditMainKeyUp);
+    SynEditMain->OnMouseDown = GuardedEvent(&TFormMain::SynEditMainMouseDown);
+    SynEditMain->OnMouseUp = GuardedEvent(&TFormMain::SynEditMainMouseUp);
+    SynEditMain->OnMouseMove = GuardedEvent(&TFormMain::SynEditMainMouseMove);
+    SynEditMain->OnKeyPress = GuardedEvent(&TFormMain::SynEditMainKeyPress);
+    SynEditMain->OnPaint = GuardedEvent(&TFormMain::SynEditMainPaint);
 }
 
 void TFormMain::Guarded(const std::function<void()>& handler) {

@@ -80,6 +80,8 @@ private:
     // Runs a handler or an editing command so that an error it raises ends there and shows in
     // the standard error box, never unwinding through Qt.
     void Guarded(const std::function<void()>& handler);
+    // One of the handlers as a control's event: the event's arguments go to it through Guarded.
+    template <typename... Args> auto GuardedEvent(void (TFormMain::*handler)(Args...));
     void PlaceOnDesktop();
 
     bool placed_ = false;

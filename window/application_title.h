@@ -3,7 +3,7 @@
 
 #include <QString>
 
-// The window's own caption is longer; this one names only the program and its compiler.
+// It names the program and its compiler; the window's caption adds the version to it.
 inline QString ApplicationTitle() {
     return QStringLiteral("Tarnwick's Redcode Editor & External Compiler (PMARSW95.EXE)");
 }

@@ -1,6 +1,8 @@
 // Docking layout: shares a widget's area out among its children by each child's Align.
 #include "platform/widgets/dock_layout.h"
 
+#include "platform/widgets/dock_side.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -31,21 +33,7 @@ int SideRank(Align align) {
 
 // Smaller is nearer the control's own edge of the parent.
 int DistanceFromEdge(const QWidget* control, Align align) {
-    const QRect g = control->geometry();
-    switch (align) {
-    case alTop:
-        return g.y();
-    case alBottom:
-        return -(g.y() + g.height());
-    case alLeft:
-        return g.x();
-    case alRight:
-        return -(g.x() + g.width());
-    case alClient:
-    case alNone:
-        break;
-    }
-    return 0;
+    return IsSide(align) ? Inward(align) * OuterEdge(align, control->geometry()) : 0;
 }
 
 bool IsPlaced(const QWidget* control) {
@@ -53,20 +41,14 @@ bool IsPlaced(const QWidget* control) {
            control->isVisibleTo(control->parentWidget());
 }
 
-// Top and bottom share the parent's height, left and right its width.
-bool OnVerticalAxis(Align align) {
-    return align == alTop || align == alBottom;
-}
-
 int ExtentAcrossSide(const QWidget* control) {
-    return OnVerticalAxis(AlignOf(control)) ? control->height() : control->width();
+    return ExtentAlong(AlignOf(control), control->size());
 }
 
 bool KeepsItsExtent(const QWidget* control) {
     const QSizePolicy policy = control->sizePolicy();
-    return !(
-        (OnVerticalAxis(AlignOf(control)) ? policy.verticalPolicy() : policy.horizontalPolicy()) &
-        QSizePolicy::ShrinkFlag);
+    return !((IsVertical(AlignOf(control)) ? policy.verticalPolicy() : policy.horizontalPolicy()) &
+             QSizePolicy::ShrinkFlag);
 }
 
 } // namespace
@@ -158,10 +140,8 @@ QSize DockLayout::sizeHint() const {
             continue;
         }
         const Align align = AlignOf(control);
-        if (align == alTop || align == alBottom) {
-            height += control->height();
-        } else if (align == alLeft || align == alRight) {
-            width += control->width();
+        if (IsSide(align)) {
+            (IsVertical(align) ? height : width) += ExtentAlong(align, control->size());
         }
     }
     const QMargins m = contentsMargins();
@@ -210,42 +190,22 @@ void DockLayout::PlaceControls(QRect area) {
     ShareOut(area.height(), true);
     ShareOut(area.width(), false);
 
-    // Edges of what is left, right and bottom exclusive.
-    int left = area.left();
-    int top = area.top();
-    int right = left + area.width();
-    int bottom = top + area.height();
+    // What is left for the controls still to come. Where the parent's border leaves less than
+    // nothing it runs negative; a control placed there is empty, never negative.
+    QRect rest = area;
     for (const Docked& docked : items_) {
         QWidget* control = docked.item->widget();
         if (!IsPlaced(control)) {
             continue;
         }
-        const int width = std::max(0, right - left);
-        const int height = std::max(0, bottom - top);
-        const int extent = docked.given;
-        switch (AlignOf(control)) {
-        case alTop:
-            control->setGeometry(left, top, width, extent);
-            top += extent;
-            break;
-        case alBottom:
-            control->setGeometry(left, bottom - extent, width, extent);
-            bottom -= extent;
-            break;
-        case alLeft:
-            control->setGeometry(left, top, extent, height);
-            left += extent;
-            break;
-        case alRight:
-            control->setGeometry(right - extent, top, extent, height);
-            right -= extent;
-            break;
-        case alClient:
-            control->setGeometry(left, top, width, height);
-            break;
-        case alNone:
-            break;
+        const Align align = AlignOf(control);
+        QRect bounds = rest;
+        if (align != alClient) {
+            bounds = WithExtent(align, rest, docked.given);
+            rest = WithoutStrip(align, rest, docked.given);
         }
+        bounds.setSize(bounds.size().expandedTo(QSize(0, 0)));
+        control->setGeometry(bounds);
     }
 }
 
@@ -262,7 +222,7 @@ void DockLayout::ShareOut(int room, bool vertical) {
         const Align align = AlignOf(control);
         if (align == alClient) {
             hasClient = true;
-        } else if (OnVerticalAxis(align) == vertical) {
+        } else if (IsVertical(align) == vertical) {
             sides.append(&docked);
         }
     }

@@ -2,6 +2,7 @@
 #include "platform/widgets/splitter.h"
 
 #include "platform/widgets/dock_layout.h"
+#include "platform/widgets/dock_side.h"
 #include "platform/widgets/inverting_bar.h"
 #include "platform/widgets/system_colors.h"
 
@@ -29,12 +30,11 @@ const QWidget* TSplitter::PatternBar() const {
 }
 
 bool TSplitter::Vertical() const {
-    const Align align = AlignOf(this);
-    return align == alTop || align == alBottom;
+    return IsVertical(AlignOf(this));
 }
 
 int TSplitter::ExtentOf(const QWidget* control) const {
-    return Vertical() ? control->height() : control->width();
+    return ExtentAlong(AlignOf(this), control->size());
 }
 
 bool TSplitter::event(QEvent* event) {
@@ -51,37 +51,20 @@ QWidget* TSplitter::FindPane() const {
     if (!layout) {
         return nullptr;
     }
+    const Align side = AlignOf(this);
+    if (!IsSide(side)) {
+        return nullptr;
+    }
     const QRect s = geometry();
-    const int sRight = s.x() + s.width();
-    const int sBottom = s.y() + s.height();
     for (QWidget* control : layout->Controls()) {
         if (control == this || !control->isVisibleTo(parentWidget()) || !control->isEnabled()) {
             continue;
         }
         const QRect c = control->geometry();
-        const int cRight = c.x() + c.width();
-        const int cBottom = c.y() + c.height();
-        const bool acrossX = c.x() < sRight && cRight > s.x();
-        const bool acrossY = c.y() < sBottom && cBottom > s.y();
-        bool touches = false;
-        switch (AlignOf(this)) {
-        case alBottom:
-            touches = acrossX && c.y() == sBottom;
-            break;
-        case alTop:
-            touches = acrossX && cBottom == s.y();
-            break;
-        case alRight:
-            touches = acrossY && c.x() == sRight;
-            break;
-        case alLeft:
-            touches = acrossY && cRight == s.x();
-            break;
-        case alClient:
-        case alNone:
-            break;
-        }
-        if (touches) {
+        const bool across = IsVertical(side)
+                                ? c.x() < s.x() + s.width() && c.x() + c.width() > s.x()
+                                : c.y() < s.y() + s.height() && c.y() + c.height() > s.y();
+        if (across && InnerEdge(side, c) == OuterEdge(side, s)) {
             return control;
         }
     }
@@ -94,15 +77,13 @@ QWidget* TSplitter::FindPane() const {
 int TSplitter::GreatestExtent(const QWidget* pane) const {
     const DockLayout* layout = DockLayout::Of(parentWidget());
     const QRect client = layout->ClientRect();
-    int greatest = (Vertical() ? client.height() : client.width()) - minSize_;
+    int greatest = ExtentAlong(AlignOf(this), client.size()) - minSize_;
     for (const QWidget* control : layout->Controls()) {
         if (control == pane || !control->isVisibleTo(parentWidget())) {
             continue;
         }
         const Align align = AlignOf(control);
-        const bool sameAxis = Vertical() ? (align == alTop || align == alBottom)
-                                         : (align == alLeft || align == alRight);
-        if (sameAxis) {
+        if (IsSide(align) && IsVertical(align) == Vertical()) {
             greatest -= ExtentOf(control);
         }
     }
@@ -111,55 +92,25 @@ int TSplitter::GreatestExtent(const QWidget* pane) const {
 
 // Keeps the pane's outer edge, the one against the parent's border, where it is.
 void TSplitter::SetPaneExtent(QWidget* pane, int extent) {
-    QRect g = pane->geometry();
-    switch (AlignOf(this)) {
-    case alBottom:
-        g.setTop(g.y() + g.height() - extent);
-        break;
-    case alTop:
-        g.setHeight(extent);
-        break;
-    case alRight:
-        g.setLeft(g.x() + g.width() - extent);
-        break;
-    case alLeft:
-        g.setWidth(extent);
-        break;
-    case alClient:
-    case alNone:
+    const Align side = AlignOf(this);
+    if (!IsSide(side)) {
         return;
     }
-    pane->setGeometry(g);
+    pane->setGeometry(WithExtent(side, pane->geometry(), extent));
     if (DockLayout* layout = DockLayout::Of(parentWidget())) {
         layout->Realign();
     }
 }
 
-// Where the splitter would stand with the pane at the requested extent.
+// Where the splitter would stand with the pane at the requested extent: its outer edge against
+// the pane's inner edge then.
 void TSplitter::ShowPatternBar(const Drag& drag) {
     if (!patternBar_) {
         patternBar_ = new InvertingBar(parentWidget());
     }
-    const QRect pane = drag.pane->geometry();
-    QRect bar = geometry();
-    switch (AlignOf(this)) {
-    case alBottom:
-        bar.moveTop(pane.y() + pane.height() - drag.requested - height());
-        break;
-    case alTop:
-        bar.moveTop(pane.y() + drag.requested);
-        break;
-    case alRight:
-        bar.moveLeft(pane.x() + pane.width() - drag.requested - width());
-        break;
-    case alLeft:
-        bar.moveLeft(pane.x() + drag.requested);
-        break;
-    case alClient:
-    case alNone:
-        break;
-    }
-    patternBar_->setGeometry(bar);
+    const Align side = AlignOf(this);
+    const int edge = OuterEdge(side, drag.pane->geometry()) + Inward(side) * drag.requested;
+    patternBar_->setGeometry(MovedToOuterEdge(side, geometry(), edge));
     patternBar_->raise();
     patternBar_->show();
 }
@@ -207,11 +158,9 @@ void TSplitter::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const QPoint moved = event->globalPosition().toPoint() - drag_->pressPosition;
-    const Align align = AlignOf(this);
-    const int along = Vertical() ? moved.y() : moved.x();
-    // Moving towards the pane shrinks it.
-    const int sign = (align == alBottom || align == alRight) ? -1 : 1;
-    int requested = drag_->startExtent + sign * along;
+    // Moving towards the pane, outwards, shrinks it.
+    const Align side = AlignOf(this);
+    int requested = drag_->startExtent + Inward(side) * Along(side, moved);
     // When the parent is too small for both limits the greatest wins, and never below 0.
     requested = std::max(0, std::min(std::max(requested, drag_->least), drag_->greatest));
     drag_->requested = requested;

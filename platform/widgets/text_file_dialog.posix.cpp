@@ -273,56 +273,59 @@ private:
     QDialogButtonBox* buttonBox_ = nullptr;
 };
 
-} // namespace
-
-bool TTextFileDialog::Execute() {
-    OneNameFileDialog dialog(parent_);
+// The dialog's mode and what it asks and adds: the settings before any entry goes in.
+void SetBehaviour(QFileDialog& dialog, QFileDialog::AcceptMode mode, TOpenOptions options,
+                  const QString& defaultExt, const QString& title) {
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setAcceptMode(mode_);
+    dialog.setAcceptMode(mode);
     // Any name is accepted, also for opening: loading a missing file then fails with its error.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !Options.testFlag(ofOverwritePrompt));
-    dialog.setDefaultSuffix(DefaultExt);
-    if (!Title.isEmpty()) {
-        dialog.setWindowTitle(Title);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.testFlag(ofOverwritePrompt));
+    dialog.setDefaultSuffix(defaultExt);
+    if (!title.isEmpty()) {
+        dialog.setWindowTitle(title);
     }
+}
 
-    const QList<FileTypeEntry> entries = ParseFilter(Filter);
+// Gives the dialog a name filter for each entry, the 1-based entry selected (the first where it
+// is out of range), and returns those filters in the entries' order.
+QStringList OfferFileTypes(QFileDialog& dialog, const QList<FileTypeEntry>& entries, int selected) {
     QStringList nameFilters;
     for (const FileTypeEntry& entry : entries) {
         nameFilters.append(QtNameFilter(entry));
     }
     if (!nameFilters.isEmpty()) {
         dialog.setNameFilters(nameFilters);
-        const bool inRange = FilterIndex >= 1 && FilterIndex <= nameFilters.size();
-        dialog.selectNameFilter(nameFilters[inRange ? FilterIndex - 1 : 0]);
+        const bool inRange = selected >= 1 && selected <= nameFilters.size();
+        dialog.selectNameFilter(nameFilters[inRange ? selected - 1 : 0]);
     }
+    return nameFilters;
+}
 
-    if (!FileName.isEmpty()) {
-        // Start in the named file's folder with its name in the field; a bare name starts
-        // wherever the dialog would start anyway.
-        const QFileInfo start(FileName);
-        if (start.fileName() == FileName) {
-            dialog.OfferName(FileName);
-        } else if (QFileInfo(start.absolutePath()).isDir()) {
-            dialog.setDirectory(start.absolutePath());
-            dialog.OfferName(start.fileName());
-        } else {
-            // The folder is gone: the dialog would show another one and join the name to it,
-            // so the whole path stays in the field and confirming keeps it.
-            dialog.OfferName(QDir::toNativeSeparators(start.absoluteFilePath()));
-        }
+// Starts in the named file's folder with its name in the field; a bare name starts wherever the
+// dialog would start anyway.
+void OfferStartName(OneNameFileDialog& dialog, const QString& fileName) {
+    if (fileName.isEmpty()) {
+        return;
     }
-
-    QComboBox* encodingList = nullptr;
-    if (!Encodings.isEmpty()) {
-        encodingList = AddEncodingRow(dialog, Encodings, EncodingIndex);
+    const QFileInfo start(fileName);
+    if (start.fileName() == fileName) {
+        dialog.OfferName(fileName);
+    } else if (QFileInfo(start.absolutePath()).isDir()) {
+        dialog.setDirectory(start.absolutePath());
+        dialog.OfferName(start.fileName());
+    } else {
+        // The folder is gone: the dialog would show another one and join the name to it, so
+        // the whole path stays in the field and confirming keeps it.
+        dialog.OfferName(QDir::toNativeSeparators(start.absoluteFilePath()));
     }
+}
 
-    // The size it opens with is fixed here, so that showing it moves nothing: Qt's own size,
-    // grown where the added row needs more.
+// The size it opens with is fixed here, so that showing it moves nothing: Qt's own size, grown
+// where the added row needs more. Then its place on the monitor.
+void SizeAndPlace(OneNameFileDialog& dialog, bool resizable, QWidget* parent) {
     dialog.resize(dialog.size().expandedTo(dialog.sizeHint()));
-    if (Options.testFlag(ofEnableSizing)) {
+    if (resizable) {
         dialog.setSizeGripEnabled(true);
     } else {
         dialog.setFixedSize(dialog.size());
@@ -330,41 +333,65 @@ bool TTextFileDialog::Execute() {
     // The native window exists from here on, so its frame is counted where the platform knows
     // it before the dialog is shown.
     dialog.CreateNativeWindow();
-    if (QScreen* monitor = MonitorFor(parent_)) {
+    if (QScreen* monitor = MonitorFor(parent)) {
         dialog.move(DialogPosition(monitor->geometry(), dialog.frameGeometry().size()));
     }
+}
 
-    // What the user confirmed is taken as the dialog reports it on acceptance: its selection
-    // can still change while the dialog closes.
+// What the user confirmed: the name, and the 0-based file type, -1 where none is known.
+struct Confirmation {
+    QString name;
+    qsizetype type = -1;
+};
+
+// Records into confirmed what the user confirms, taken as the dialog reports it on acceptance:
+// its selection can still change while the dialog closes. The entries, their name filters and
+// confirmed are read and written while the dialog runs.
+void RecordConfirmation(QFileDialog& dialog, const QList<FileTypeEntry>& entries,
+                        const QStringList& nameFilters, Confirmation& confirmed) {
     auto* typeList = dialog.findChild<QComboBox*>("fileTypeCombo");
-    QString confirmedName;
-    qsizetype confirmedType = -1;
-    QObject::connect(&dialog, &QFileDialog::filesSelected, &dialog, [&](const QStringList& files) {
-        confirmedName = files.value(0);
+    const auto record = [&, typeList](const QStringList& files) {
+        confirmed.name = files.value(0);
         if (typeList) {
-            confirmedType = typeList->currentIndex();
-        } else {
-            // Qt names the selected entry by the text it shows, which is the label.
-            const QString selected = dialog.selectedNameFilter();
-            for (qsizetype i = 0; i < entries.size() && confirmedType < 0; ++i) {
-                if (entries[i].label == selected || nameFilters[i] == selected) {
-                    confirmedType = i;
-                }
+            confirmed.type = typeList->currentIndex();
+            return;
+        }
+        // Qt names the selected entry by the text it shows, which is the label.
+        const QString selected = dialog.selectedNameFilter();
+        for (qsizetype i = 0; i < entries.size() && confirmed.type < 0; ++i) {
+            if (entries[i].label == selected || nameFilters[i] == selected) {
+                confirmed.type = i;
             }
         }
-    });
+    };
+    QObject::connect(&dialog, &QFileDialog::filesSelected, &dialog, record);
+}
+
+} // namespace
+
+bool TTextFileDialog::Execute() {
+    OneNameFileDialog dialog(parent_);
+    SetBehaviour(dialog, mode_, Options, DefaultExt, Title);
+    const QList<FileTypeEntry> entries = ParseFilter(Filter);
+    const QStringList nameFilters = OfferFileTypes(dialog, entries, FilterIndex);
+    OfferStartName(dialog, FileName);
+    QComboBox* encodingList =
+        Encodings.isEmpty() ? nullptr : AddEncodingRow(dialog, Encodings, EncodingIndex);
+    SizeAndPlace(dialog, Options.testFlag(ofEnableSizing), parent_);
+    Confirmation confirmed;
+    RecordConfirmation(dialog, entries, nameFilters, confirmed);
 
     const bool accepted = Run(dialog);
     if (encodingList) {
         EncodingIndex = encodingList->currentIndex();
     }
-    if (!accepted || confirmedName.isEmpty()) {
+    if (!accepted || confirmed.name.isEmpty()) {
         return false;
     }
     // The path as the system writes it: Qt's dialog separates with "/" on every platform.
-    FileName = QDir::toNativeSeparators(confirmedName);
-    if (confirmedType >= 0 && confirmedType < nameFilters.size()) {
-        FilterIndex = static_cast<int>(confirmedType) + 1;
+    FileName = QDir::toNativeSeparators(confirmed.name);
+    if (confirmed.type >= 0 && confirmed.type < nameFilters.size()) {
+        FilterIndex = static_cast<int>(confirmed.type) + 1;
     }
     return true;
 }

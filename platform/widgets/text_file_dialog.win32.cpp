@@ -178,115 +178,171 @@ QString ChosenPath(IFileDialog& dialog) {
     return name;
 }
 
+// The system's open or save dialog; nullptr when it cannot be had.
+ComOwner<IFileDialog> NewSystemDialog(bool opening) {
+    IFileDialog* created = nullptr;
+    if (FAILED(CoCreateInstance(opening ? CLSID_FileOpenDialog : CLSID_FileSaveDialog, nullptr,
+                                CLSCTX_INPROC_SERVER, IID_IFileDialog,
+                                reinterpret_cast<void**>(&created)))) {
+        return nullptr;
+    }
+    return ComOwner<IFileDialog>(created);
+}
+
+// Any name is taken as given: also of a missing file or folder for opening, where the load then
+// fails with its error, and of a file that is read-only or in a folder the user may not write to
+// for saving, where the save fails with its own. The dialog can always be resized and never
+// shows a read-only check box.
+void SetBehaviour(IFileDialog& dialog, TOpenOptions settings, const QString& defaultExt,
+                  const QString& title) {
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog.GetOptions(&options);
+    options &=
+        ~(FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST | FOS_NOREADONLYRETURN | FOS_OVERWRITEPROMPT);
+    options |= FOS_FORCEFILESYSTEM | FOS_NOTESTFILECREATE | FOS_NOCHANGEDIR;
+    if (settings.testFlag(ofOverwritePrompt)) {
+        options |= FOS_OVERWRITEPROMPT;
+    }
+    dialog.SetOptions(options);
+    if (!defaultExt.isEmpty()) {
+        dialog.SetDefaultExtension(defaultExt.toStdWString().c_str());
+    }
+    if (!title.isEmpty()) {
+        dialog.SetTitle(title.toStdWString().c_str());
+    }
+}
+
+// The file types of a filter as the dialog takes them. The dialog is handed pointers to their
+// texts, so they live as long as it does.
+class SystemFileTypes {
+public:
+    SystemFileTypes(const QString& filter, bool nameStaysAsTyped) {
+        for (const FileTypeEntry& entry : ParseFilter(filter)) {
+            labels_.push_back(entry.label.toStdWString());
+            patterns_.push_back(SystemPatterns(entry.pattern, nameStaysAsTyped));
+        }
+        for (size_t i = 0; i < labels_.size(); ++i) {
+            specs_.push_back({labels_[i].c_str(), patterns_[i].c_str()});
+        }
+    }
+    SystemFileTypes(const SystemFileTypes&) = delete;
+    SystemFileTypes& operator=(const SystemFileTypes&) = delete;
+
+    size_t Count() const { return specs_.size(); }
+
+    // Gives the dialog the types, the 1-based entry selected (the first where it is out of
+    // range); a filter without entries gives none.
+    void OfferTo(IFileDialog& dialog, int selected) const {
+        if (specs_.empty()) {
+            return;
+        }
+        dialog.SetFileTypes(static_cast<UINT>(specs_.size()), specs_.data());
+        const bool inRange = selected >= 1 && selected <= static_cast<int>(specs_.size());
+        dialog.SetFileTypeIndex(inRange ? selected : 1);
+    }
+
+private:
+    std::vector<std::wstring> labels_, patterns_;
+    std::vector<COMDLG_FILTERSPEC> specs_;
+};
+
+// Starts in the named file's folder with its name in the field; a bare name starts wherever the
+// dialog would start anyway. Where the folder is gone, the whole path stays in the field, so
+// that confirming keeps it.
+void OfferStartName(IFileDialog& dialog, const QString& fileName) {
+    if (fileName.isEmpty()) {
+        return;
+    }
+    const QFileInfo start(fileName);
+    if (start.fileName() == fileName) {
+        dialog.SetFileName(fileName.toStdWString().c_str());
+    } else if (StartIn(dialog, start.absolutePath())) {
+        dialog.SetFileName(start.fileName().toStdWString().c_str());
+    } else {
+        dialog.SetFileName(
+            QDir::toNativeSeparators(start.absoluteFilePath()).toStdWString().c_str());
+    }
+}
+
+// Adds the "Encoding:" row with the entry at index selected (the first where it is out of
+// range) and returns what reads it back; nullptr without encodings or where the dialog takes
+// no row.
+ComOwner<IFileDialogCustomize> AddEncodingRow(IFileDialog& dialog, const QStringList& encodings,
+                                              int index) {
+    if (encodings.isEmpty()) {
+        return nullptr;
+    }
+    auto customize = Query<IFileDialogCustomize>(&dialog, IID_IFileDialogCustomize);
+    if (!customize) {
+        qCWarning(textFileDialogLog, "This system's file dialog takes no \"Encoding:\" row");
+        return nullptr;
+    }
+    // A drop-down list of the dialog's own is one to pick from, with no typing.
+    customize->StartVisualGroup(kEncodingGroup, L"Encoding:");
+    customize->AddComboBox(kEncodingList);
+    for (qsizetype i = 0; i < encodings.size(); ++i) {
+        customize->AddControlItem(kEncodingList, static_cast<DWORD>(i),
+                                  encodings[i].toStdWString().c_str());
+    }
+    const bool inRange = index >= 0 && index < encodings.size();
+    customize->SetSelectedControlItem(kEncodingList, static_cast<DWORD>(inRange ? index : 0));
+    customize->EndVisualGroup();
+    return customize;
+}
+
+// Shows the dialog at its place on the monitor and waits until it closes; modal to the window
+// that owns it, which the system disables until the dialog closes.
+HRESULT ShowPlaced(IFileDialog& dialog, QWidget* parent) {
+    PlacingEvents placing(MonitorFor(parent));
+    DWORD advised = 0;
+    const bool listening = SUCCEEDED(dialog.Advise(&placing, &advised));
+    const HRESULT shown = dialog.Show(NativeWindowOf(parent));
+    if (listening) {
+        dialog.Unadvise(advised);
+    }
+    return shown;
+}
+
+// The entry of the "Encoding:" row when the dialog closed, whatever closed it.
+void KeepSelectedEncoding(IFileDialogCustomize* row, int& encodingIndex) {
+    DWORD encoding = 0;
+    if (row && SUCCEEDED(row->GetSelectedControlItem(kEncodingList, &encoding))) {
+        encodingIndex = static_cast<int>(encoding);
+    }
+}
+
+// What a confirmation records: the chosen file, and the file type selected when it is one of
+// the typeCount offered. False when the dialog names no file.
+bool RecordConfirmation(IFileDialog& dialog, size_t typeCount, QString& fileName,
+                        int& filterIndex) {
+    const QString chosen = ChosenPath(dialog);
+    if (chosen.isEmpty()) {
+        return false;
+    }
+    fileName = chosen;
+    UINT type = 0;
+    if (SUCCEEDED(dialog.GetFileTypeIndex(&type)) && type >= 1 && type <= typeCount) {
+        filterIndex = static_cast<int>(type);
+    }
+    return true;
+}
+
 } // namespace
 
 bool TTextFileDialog::Execute() {
     const ComApartment apartment;
-    IFileDialog* created = nullptr;
-    const bool opening = mode_ == QFileDialog::AcceptOpen;
-    if (FAILED(CoCreateInstance(opening ? CLSID_FileOpenDialog : CLSID_FileSaveDialog, nullptr,
-                                CLSCTX_INPROC_SERVER, IID_IFileDialog,
-                                reinterpret_cast<void**>(&created)))) {
+    const ComOwner<IFileDialog> dialog = NewSystemDialog(mode_ == QFileDialog::AcceptOpen);
+    if (!dialog) {
         return false;
     }
-    const ComOwner<IFileDialog> dialog(created);
+    SetBehaviour(*dialog, Options, DefaultExt, Title);
+    const SystemFileTypes types(Filter, DefaultExt.isEmpty());
+    types.OfferTo(*dialog, FilterIndex);
+    OfferStartName(*dialog, FileName);
+    const ComOwner<IFileDialogCustomize> encodingRow =
+        AddEncodingRow(*dialog, Encodings, EncodingIndex);
 
-    // Any name is taken as given: also of a missing file or folder for opening, where the load
-    // then fails with its error, and of a file that is read-only or in a folder the user may not
-    // write to for saving, where the save fails with its own. The dialog can always be resized
-    // and never shows a read-only check box.
-    FILEOPENDIALOGOPTIONS options = 0;
-    dialog->GetOptions(&options);
-    options &=
-        ~(FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST | FOS_NOREADONLYRETURN | FOS_OVERWRITEPROMPT);
-    options |= FOS_FORCEFILESYSTEM | FOS_NOTESTFILECREATE | FOS_NOCHANGEDIR;
-    if (Options.testFlag(ofOverwritePrompt)) {
-        options |= FOS_OVERWRITEPROMPT;
-    }
-    dialog->SetOptions(options);
-    if (!DefaultExt.isEmpty()) {
-        dialog->SetDefaultExtension(DefaultExt.toStdWString().c_str());
-    }
-    if (!Title.isEmpty()) {
-        dialog->SetTitle(Title.toStdWString().c_str());
-    }
-
-    const QList<FileTypeEntry> entries = ParseFilter(Filter);
-    std::vector<std::wstring> labels, patterns;
-    for (const FileTypeEntry& entry : entries) {
-        labels.push_back(entry.label.toStdWString());
-        patterns.push_back(SystemPatterns(entry.pattern, DefaultExt.isEmpty()));
-    }
-    std::vector<COMDLG_FILTERSPEC> types;
-    for (size_t i = 0; i < labels.size(); ++i) {
-        types.push_back({labels[i].c_str(), patterns[i].c_str()});
-    }
-    if (!types.empty()) {
-        dialog->SetFileTypes(static_cast<UINT>(types.size()), types.data());
-        const bool inRange = FilterIndex >= 1 && FilterIndex <= static_cast<int>(types.size());
-        dialog->SetFileTypeIndex(inRange ? FilterIndex : 1);
-    }
-
-    if (!FileName.isEmpty()) {
-        // Start in the named file's folder with its name in the field; a bare name starts
-        // wherever the dialog would start anyway. Where the folder is gone, the whole path
-        // stays in the field, so that confirming keeps it.
-        const QFileInfo start(FileName);
-        if (start.fileName() == FileName) {
-            dialog->SetFileName(FileName.toStdWString().c_str());
-        } else if (StartIn(*dialog, start.absolutePath())) {
-            dialog->SetFileName(start.fileName().toStdWString().c_str());
-        } else {
-            dialog->SetFileName(
-                QDir::toNativeSeparators(start.absoluteFilePath()).toStdWString().c_str());
-        }
-    }
-
-    ComOwner<IFileDialogCustomize> customize;
-    if (!Encodings.isEmpty()) {
-        customize = Query<IFileDialogCustomize>(dialog.get(), IID_IFileDialogCustomize);
-        if (!customize) {
-            qCWarning(textFileDialogLog, "This system's file dialog takes no \"Encoding:\" row");
-        }
-    }
-    if (customize) {
-        // A drop-down list of the dialog's own is one to pick from, with no typing.
-        customize->StartVisualGroup(kEncodingGroup, L"Encoding:");
-        customize->AddComboBox(kEncodingList);
-        for (qsizetype i = 0; i < Encodings.size(); ++i) {
-            customize->AddControlItem(kEncodingList, static_cast<DWORD>(i),
-                                      Encodings[i].toStdWString().c_str());
-        }
-        const bool inRange = EncodingIndex >= 0 && EncodingIndex < Encodings.size();
-        customize->SetSelectedControlItem(kEncodingList,
-                                          static_cast<DWORD>(inRange ? EncodingIndex : 0));
-        customize->EndVisualGroup();
-    }
-
-    PlacingEvents placing(MonitorFor(parent_));
-    DWORD advised = 0;
-    const bool listening = SUCCEEDED(dialog->Advise(&placing, &advised));
-    // Modal to the window that owns it, which the system disables until the dialog closes.
-    const HRESULT shown = dialog->Show(NativeWindowOf(parent_));
-    if (listening) {
-        dialog->Unadvise(advised);
-    }
-
-    DWORD encoding = 0;
-    if (customize && SUCCEEDED(customize->GetSelectedControlItem(kEncodingList, &encoding))) {
-        EncodingIndex = static_cast<int>(encoding);
-    }
-    if (FAILED(shown)) {
-        return false;
-    }
-    const QString chosen = ChosenPath(*dialog);
-    if (chosen.isEmpty()) {
-        return false;
-    }
-    FileName = chosen;
-    UINT type = 0;
-    if (SUCCEEDED(dialog->GetFileTypeIndex(&type)) && type >= 1 && type <= types.size()) {
-        FilterIndex = static_cast<int>(type);
-    }
-    return true;
+    const HRESULT shown = ShowPlaced(*dialog, parent_);
+    KeepSelectedEncoding(encodingRow.get(), EncodingIndex);
+    return SUCCEEDED(shown) && RecordConfirmation(*dialog, types.Count(), FileName, FilterIndex);
 }

@@ -36,6 +36,8 @@ private slots:
     void OnlyTheLeftButtonDrags();
     void NextPressReplacesADragWhoseReleaseWasLost();
     void PointerFollowsTheDockedSide();
+    void EverySideMovesAPatternAndResizesItsPane_data();
+    void EverySideMovesAPatternAndResizesItsPane();
 };
 
 void SplitterTest::Splitter1ResizesTheErrorPaneWhileThePointerMoves() {
@@ -229,6 +231,56 @@ void SplitterTest::PointerFollowsTheDockedSide() {
     WindowFixture f;
     QCOMPARE(f.Splitter1->cursor().shape(), Qt::SplitVCursor);
     QCOMPARE(f.Splitter2->cursor().shape(), Qt::SplitHCursor);
+}
+
+// A 200 by 200 window with a pane of 50 and a splitter of 5 on one side, the client in the rest;
+// each drag pulls the pane 20 further into the window.
+void SplitterTest::EverySideMovesAPatternAndResizesItsPane_data() {
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QRect>("pane");
+    QTest::addColumn<QRect>("splitter");
+    QTest::addColumn<QPoint>("moved");
+    QTest::addColumn<QRect>("barDuringDrag");
+    QTest::addColumn<QRect>("paneAfter");
+    QTest::newRow("top") << int(alTop) << QRect(0, 0, 200, 50) << QRect(0, 50, 200, 5)
+                         << QPoint(0, 20) << QRect(0, 70, 200, 5) << QRect(0, 0, 200, 70);
+    QTest::newRow("bottom") << int(alBottom) << QRect(0, 150, 200, 50) << QRect(0, 145, 200, 5)
+                            << QPoint(0, -20) << QRect(0, 125, 200, 5) << QRect(0, 130, 200, 70);
+    QTest::newRow("left") << int(alLeft) << QRect(0, 0, 50, 200) << QRect(50, 0, 5, 200)
+                          << QPoint(20, 0) << QRect(70, 0, 5, 200) << QRect(0, 0, 70, 200);
+    QTest::newRow("right") << int(alRight) << QRect(150, 0, 50, 200) << QRect(145, 0, 5, 200)
+                           << QPoint(-20, 0) << QRect(125, 0, 5, 200) << QRect(130, 0, 70, 200);
+}
+
+void SplitterTest::EverySideMovesAPatternAndResizesItsPane() {
+    QFETCH(int, side);
+    QFETCH(QRect, pane);
+    QFETCH(QRect, splitter);
+    QFETCH(QPoint, moved);
+    QFETCH(QRect, barDuringDrag);
+    QFETCH(QRect, paneAfter);
+    QWidget window;
+    auto* layout = new DockLayout(&window);
+    auto* paneWidget = new QWidget(&window);
+    paneWidget->setGeometry(pane);
+    layout->AddControl(paneWidget, Align(side));
+    auto* bar = new TSplitter(&window);
+    bar->setGeometry(splitter);
+    layout->AddControl(bar, Align(side));
+    layout->AddControl(new QWidget(&window), alClient);
+    window.resize(200, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(paneWidget->geometry(), pane);
+    QCOMPARE(bar->geometry(), splitter);
+
+    PointerDrag drag(bar);
+    drag.MoveBy(moved.x(), moved.y());
+    QCOMPARE(bar->PatternBar()->geometry(), barDuringDrag);
+    QCOMPARE(paneWidget->geometry(), pane);
+    drag.ReleaseAt(moved.x(), moved.y());
+    QCOMPARE(paneWidget->geometry(), paneAfter);
+    QCOMPARE(bar->geometry(), barDuringDrag);
 }
 
 QTEST_MAIN(SplitterTest)
