@@ -83,11 +83,6 @@ public:
     // --- Commands that input runs; public so that the window and tests can run them too ---
     void runCommand(redcode::editor::BoundCommand command);
     void typeCharacter(QChar character); // refused when the code page lacks it
-    // Throw std::runtime_error("Cannot open clipboard") when the clipboard cannot be opened;
-    // Copy and Cut also when their text did not reach it, and then Cut removes nothing.
-    void copyToClipboard();
-    void cutToClipboard();
-    void pasteFromClipboard();
     // Drops source's selection at target as a drop with these keys held would: within a pane a
     // move (Ctrl: copy), from another pane a copy (Shift: move). False when nothing happened.
     bool performDrop(TSynEdit& source, Position target, Qt::KeyboardModifiers modifiers);
@@ -134,7 +129,21 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // What a repaint depends on, taken before a command to see what it changed.
+    // --- Changes: every change that keys, the mouse, drops, the clipboard and the window's
+    // setText and loadBytes make to the core reaches the screen through applyChange ---
+    // Whether the view follows the caret after the change.
+    enum class Scroll { ToCaret, None };
+    // The lines a change can touch: a command that can only change the caret's line (typing,
+    // Backspace and Delete without a selection) repaints that row alone when the lines stay put.
+    enum class Reach { AnyLine, CaretLine };
+    // An edit from input goes through commandGuard; one the window asked for (setText,
+    // loadBytes) fails to its caller, as the window's command it belongs to.
+    enum class ErrorsGo { ToGuard, ToCaller };
+    // Runs `edit` on the core, scrolls as asked, and repaints what the change needs.
+    void applyChange(const std::function<void()>& edit, Scroll scroll = Scroll::ToCaret,
+                     Reach reach = Reach::AnyLine, ErrorsGo errors = ErrorsGo::ToGuard);
+
+    // What a repaint depends on, taken before a change to see what it changed.
     struct ViewState {
         std::uint64_t textRevision;
         Position anchor;
@@ -143,18 +152,22 @@ private:
         int leftColumn;
         bool insertMode;
         int lineCount;
+        // The row of each bookmark's glyph in the gutter; 0 for a bookmark not set.
+        std::array<int, redcode::editor::EditorCore::BookmarkCount> bookmarkLines;
     };
     ViewState viewState() const;
-    // Repaints what the change since `before` needs: everything when the text, the selection
-    // or the view changed, only the caret when it merely moved.
-    void showChanges(const ViewState& before);
-    // The same for a command that can only change the caret's line (typing, Backspace and
-    // Delete without a selection): when the lines stayed put, only that row is repainted.
-    void showCaretLineChange(const ViewState& before);
+    // Repaints what the change since `before` needs: everything when the text, the selection,
+    // the bookmarks or the view changed, only the caret when it merely moved.
+    void showChanges(const ViewState& before, Reach reach);
     void guarded(const std::function<void()>& command);
     void fireKeyUp(int key, Qt::KeyboardModifiers shift);
     void flushPendingKeyUp();
     void execute(redcode::editor::BoundCommand command);
+    // Throw std::runtime_error("Cannot open clipboard") when the clipboard cannot be opened;
+    // Copy and Cut also when their text did not reach it, and then Cut removes nothing.
+    void copyToClipboard();
+    void cutToClipboard();
+    void pasteFromClipboard();
 
     // Painting (tsynedit_paint.cpp).
     void paintGutter(QPainter& painter, const QRect& rows) const;
@@ -180,7 +193,6 @@ private:
     bool overTextArea(QPoint point) const;
     bool insideSelection(Position position) const;
     void askMouseCursor(QPoint point);
-    void selectTo(QPoint point);
     void extendSelectionTo(QPoint point);
     void autoScrollStep();
     void startBlockDrag();

@@ -84,11 +84,8 @@ void TSynEdit::mousePressEvent(QMouseEvent* event) {
         pressPoint_ = point;
         return;
     }
-    ViewState before = viewState();
-    core_.setCaret(at, extend);
-    scrollCaretIntoView();
+    applyChange([&] { core_.setCaret(at, extend); });
     selecting_ = true;
-    showChanges(before);
 }
 
 // The second press of a double click: the word at the caret is selected before OnMouseDown.
@@ -99,11 +96,10 @@ void TSynEdit::mouseDoubleClickEvent(QMouseEvent* event) {
         askMouseCursor(point);
     if (event->button() == Qt::LeftButton && !leftHeld_) {
         leftHeld_ = true;
-        ViewState before = viewState();
-        core_.setCaret(positionAt(point));
-        core_.selectWordAtCaret();
-        scrollCaretIntoView();
-        showChanges(before);
+        applyChange([&] {
+            core_.setCaret(positionAt(point));
+            core_.selectWordAtCaret();
+        });
     }
     if (OnMouseDown)
         OnMouseDown(this, event->button(), event->modifiers(), point);
@@ -127,7 +123,7 @@ void TSynEdit::mouseMoveEvent(QMouseEvent* event) {
     }
     if (!selecting_)
         return;
-    selectTo(point);
+    applyChange([&] { extendSelectionTo(point); });
     bool outside = point.y() < 0 || point.y() >= viewport()->height() || point.x() < textLeft() ||
                    point.x() >= viewport()->width();
     if (outside && !autoScroll_.isActive())
@@ -149,10 +145,7 @@ void TSynEdit::mouseReleaseEvent(QMouseEvent* event) {
     if (pendingDrag_) {
         // A press inside the selection that never became a drag: the caret goes here.
         pendingDrag_ = false;
-        ViewState before = viewState();
-        core_.setCaret(positionAt(point));
-        scrollCaretIntoView();
-        showChanges(before);
+        applyChange([&] { core_.setCaret(positionAt(point)); });
     }
 }
 
@@ -162,12 +155,6 @@ void TSynEdit::contextMenuEvent(QContextMenuEvent* event) {
 
 // --- Selecting by dragging, with scrolling while the pointer is beyond an edge ---
 
-void TSynEdit::selectTo(QPoint point) {
-    ViewState before = viewState();
-    extendSelectionTo(point);
-    showChanges(before);
-}
-
 // The caret goes to the nearest place inside the text area, so that a pointer far beyond an
 // edge does not jump the view; scrolling there is the timer's work.
 void TSynEdit::extendSelectionTo(QPoint point) {
@@ -176,7 +163,6 @@ void TSynEdit::extendSelectionTo(QPoint point) {
     point.setX(std::clamp(point.x(), area.left(), area.right()));
     point.setY(std::clamp(point.y(), area.top(), area.bottom()));
     core_.setCaret(positionAt(point), true);
-    scrollCaretIntoView();
 }
 
 void TSynEdit::autoScrollStep() {
@@ -187,11 +173,12 @@ void TSynEdit::autoScrollStep() {
         autoScroll_.stop();
         return;
     }
-    ViewState before = viewState();
-    core_.setTopLine(std::clamp(core_.topLine() + dy, 1, maxTopLine()));
-    core_.setLeftColumn(core_.leftColumn() + dx);
-    extendSelectionTo(point);
-    showChanges(before); // nothing at all once the view reaches the end
+    // Repaints nothing at all once the view reaches the end.
+    applyChange([&] {
+        core_.setTopLine(std::clamp(core_.topLine() + dy, 1, maxTopLine()));
+        core_.setLeftColumn(core_.leftColumn() + dx);
+        extendSelectionTo(point);
+    });
 }
 
 // --- The wheel: three lines a notch, a page with Ctrl ---
@@ -246,16 +233,16 @@ void TSynEdit::startBlockDrag() {
 
 bool TSynEdit::performDrop(TSynEdit& source, Position target, Qt::KeyboardModifiers modifiers) {
     bool move = dropActionFor(source, modifiers) == Qt::MoveAction;
-    ViewState before = viewState();
-    ViewState sourceBefore = source.viewState();
     bool dropped = false;
-    guarded([&] {
-        dropped = core_.dropSelection(source.core_, target, move);
-        scrollCaretIntoView();
-    });
-    showChanges(before);
-    if (&source != this)
-        source.showChanges(sourceBefore);
+    auto drop = [&] {
+        applyChange([&] { dropped = core_.dropSelection(source.core_, target, move); });
+    };
+    // From another pane the drop changes that pane too (its selection, and the text on a
+    // move); it shows its change after this pane's.
+    if (&source == this)
+        drop();
+    else
+        source.applyChange(drop, Scroll::None);
     return dropped;
 }
 
@@ -278,9 +265,7 @@ void TSynEdit::dragMoveEvent(QDragMoveEvent* event) {
              : point.y() >= viewport()->height() - lineHeight_ / 2 ? 1
                                                                    : 0;
     if (dy != 0 && core_.topLine() + dy >= 1 && core_.topLine() + dy <= maxTopLine()) {
-        core_.setTopLine(core_.topLine() + dy);
-        updateScrollBars();
-        repaintText();
+        applyChange([&] { core_.setTopLine(core_.topLine() + dy); }, Scroll::None);
     }
     dropCaret_ = positionAt(point);
     repaintCaret();
