@@ -161,6 +161,7 @@ private:
     void putTypedChar(char c, bool overwrite);
     void typeIntoLine(char c, bool overwrite);
     bool hasBlockSelection() const;
+    int lastBlockLine() const;
     void indentSelectedLines();
     void unindentLines(int first, int last);
     void smartBackspace(const std::string& text);

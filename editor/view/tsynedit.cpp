@@ -294,7 +294,7 @@ void TSynEdit::execute(BoundCommand command) {
 void TSynEdit::typeCharacter(QChar character) {
     std::optional<unsigned char> byte = redcode::editor::unicodeToAnsi(character);
     // Control characters are not typed; a character the code page lacks is refused.
-    if (!byte || *byte < 0x20 || *byte == 0x7F || (*byte >= 0x80 && character.unicode() < 0xA0))
+    if (!byte || redcode::editor::isControlByte(*byte))
         return;
     applyChange([&] { core_.typeChar(static_cast<char>(*byte)); }, Scroll::ToCaret,
                 Reach::CaretLine);

@@ -12,13 +12,9 @@
 #include <algorithm>
 
 using redcode::editor::columnAfter;
+using redcode::editor::isControlByte;
 
 namespace {
-
-bool isControlByte(unsigned char byte) {
-    return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F ||
-           byte == 0x90 || byte == 0x9D;
-}
 
 // What a byte's cell shows as text: tabs and control bytes are blank (a control byte gets a box).
 QChar shownCharacter(unsigned char byte) {
