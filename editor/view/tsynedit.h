@@ -23,8 +23,8 @@ class QLabel;
 class QMimeData;
 class QPainter;
 
-// Events and settings carry the names the form sets (OnKeyDown, TabWidth); every other member
-// is camelCase, as in the core and in Qt.
+// Events carry the names the form sets (OnKeyDown); every other member is camelCase, as in the
+// core and in Qt.
 class TSynEdit : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -34,9 +34,9 @@ public:
     explicit TSynEdit(QWidget* parent = nullptr);
     ~TSynEdit() override;
 
-    // Settings every pane has; the rest (font, gutter, options) are built into the painting.
-    static constexpr int TabWidth = redcode::editor::TabWidth;
-    static constexpr int MaxScrollWidth = redcode::editor::MaxScrollWidth;
+    // The settings the window makes are built in: TabWidth and MaxScrollWidth are the core's
+    // (editor/core/position.h); the font, the gutter and the options are the painting's and the
+    // input's own.
 
     // --- The eight notifications, fired where the readout expects them ---
     // Before the key's command runs; again on every auto-repeat.
