@@ -93,11 +93,6 @@ TSynEdit::TSynEdit(QWidget* parent) : QAbstractScrollArea(parent) {
 
     updateGutterWidth();
     updateScrollBars();
-    registerPane(this, true);
-}
-
-TSynEdit::~TSynEdit() {
-    registerPane(this, false);
 }
 
 // --- The text ---

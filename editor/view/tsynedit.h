@@ -32,7 +32,6 @@ public:
     using Position = redcode::editor::Position;
 
     explicit TSynEdit(QWidget* parent = nullptr);
-    ~TSynEdit() override;
 
     // The settings the window makes are built in: TabWidth and MaxScrollWidth are the core's
     // (editor/core/position.h); the font, the gutter and the options are the painting's and the
@@ -86,8 +85,8 @@ public:
     // Drops source's selection at target as a drop with these keys held would: within a pane a
     // move (Ctrl: copy), from another pane a copy (Shift: move). False when nothing happened.
     bool performDrop(TSynEdit& source, Position target, Qt::KeyboardModifiers modifiers);
-    // The drag data that names this pane as the source of a block drag.
-    QMimeData* blockDragData() const;
+    // The drag data of a block dragged out of this pane: its selected text, and this pane.
+    QMimeData* blockDragData();
 
     // --- Geometry ---
     int gutterWidth() const { return gutterWidth_; }
@@ -197,8 +196,7 @@ private:
     void autoScrollStep();
     void startBlockDrag();
     Qt::DropAction dropActionFor(const TSynEdit& source, Qt::KeyboardModifiers modifiers) const;
-    TSynEdit* dragSourceOf(const QMimeData* data) const;
-    static void registerPane(const TSynEdit* pane, bool alive);
+    static TSynEdit* dragSourceOf(const QMimeData* data);
 
     redcode::editor::EditorCore core_;
     int charWidth_ = 8;

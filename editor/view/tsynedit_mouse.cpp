@@ -7,24 +7,25 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
-
-#include <set>
 
 namespace {
 
-// A block drag names its source pane; the data is only good within this process.
-const QString BlockMimeType = QStringLiteral("application/x-redcode-editor-block");
+// A block dragged out of a pane: plain text for every other program, and for the panes of this
+// one also the pane it came from. Qt hands a drop within this process the very object the drag
+// was given; a drag from another program, another copy of this one too, arrives as other data.
+class BlockDragData : public QMimeData {
+    Q_OBJECT
 
-std::set<const TSynEdit*>& livePanes() {
-    static std::set<const TSynEdit*> panes;
-    return panes;
-}
+public:
+    BlockDragData(TSynEdit& source, const QString& text) : source_(&source) { setText(text); }
+    // Null once that pane is gone.
+    TSynEdit* source() const { return source_; }
 
-QByteArray paneId(const TSynEdit* pane) {
-    return QByteArray::number(QCoreApplication::applicationPid()) + ':' +
-           QByteArray::number(reinterpret_cast<quintptr>(pane));
-}
+private:
+    QPointer<TSynEdit> source_;
+};
 
 } // namespace
 
@@ -197,21 +198,14 @@ void TSynEdit::wheelEvent(QWheelEvent* event) {
 
 // --- Drag and drop of the selected block ---
 
-QMimeData* TSynEdit::blockDragData() const {
-    auto* data = new QMimeData;
-    data->setData(BlockMimeType, paneId(this));
-    data->setText(redcode::editor::ansiToUnicode(core_.selectedText()));
-    return data;
+QMimeData* TSynEdit::blockDragData() {
+    return new BlockDragData(*this, redcode::editor::ansiToUnicode(core_.selectedText()));
 }
 
-TSynEdit* TSynEdit::dragSourceOf(const QMimeData* data) const {
-    if (data == nullptr || !data->hasFormat(BlockMimeType))
-        return nullptr; // files from the desktop and foreign text are refused
-    QByteArray id = data->data(BlockMimeType);
-    for (const TSynEdit* pane : livePanes())
-        if (paneId(pane) == id)
-            return const_cast<TSynEdit*>(pane);
-    return nullptr;
+// Files from the desktop, text from other programs and a closed pane's block are refused.
+TSynEdit* TSynEdit::dragSourceOf(const QMimeData* data) {
+    const auto* block = qobject_cast<const BlockDragData*>(data);
+    return block != nullptr ? block->source() : nullptr;
 }
 
 Qt::DropAction TSynEdit::dropActionFor(const TSynEdit& source,
@@ -291,11 +285,4 @@ void TSynEdit::dropEvent(QDropEvent* event) {
     event->accept();
 }
 
-// --- The live panes a drag can name ---
-
-void TSynEdit::registerPane(const TSynEdit* pane, bool alive) {
-    if (alive)
-        livePanes().insert(pane);
-    else
-        livePanes().erase(pane);
-}
+#include "tsynedit_mouse.moc"
