@@ -19,6 +19,7 @@
 #include <string_view>
 
 class QClipboard;
+class QColor;
 class QLabel;
 class QMimeData;
 class QPainter;
@@ -171,6 +172,22 @@ private:
     // Painting (tsynedit_paint.cpp).
     void paintGutter(QPainter& painter, const QRect& rows) const;
     void paintLine(QPainter& painter, int line, int y) const;
+    // Its steps: the cells of the visible columns, the selected columns, the runs of text.
+    struct LineCells;
+    // Columns [from, to) of a line; empty when from == to.
+    struct ColumnSpan {
+        int from = 0;
+        int to = 0;
+    };
+    LineCells cellsOf(int line, int left, int right) const;
+    ColumnSpan selectedColumns(int line, int lineEnd, int left, int right) const;
+    void paintCells(QPainter& painter, const LineCells& cells, ColumnSpan selected, int y) const;
+    void paintRun(QPainter& painter, const LineCells& cells, int begin, int end, int baseline,
+                  const QColor& color) const;
+    // Where a screen column starts in the viewport.
+    int xOfColumn(int column) const {
+        return textLeft() + (column - core_.leftColumn()) * charWidth_;
+    }
     const std::array<bool, 256>& fitsOneColumn() const;
     void paintCaret(QPainter& painter);
     QRect caretRect(Position position) const;
