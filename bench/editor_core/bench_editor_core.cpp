@@ -317,6 +317,9 @@ void printMemory(const char* what, const std::string& text, bool checked) {
     if (checked)
         std::printf(" (target <= 1.6) %s", ratio <= 1.6 ? "ok" : "OVER");
     std::printf("\n");
+    // The engine's own count: the rest of the heap bytes above are its other parts.
+    std::printf("  %-44s %14zu bytes\n", "  of which the text buffer and line index",
+                core->memoryBytes());
 }
 
 } // namespace

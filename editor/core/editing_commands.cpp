@@ -140,6 +140,14 @@ bool EditorCore::hasBlockSelection() const {
     return start.line != end.line || (start.ch == 1 && length > 0 && end.ch > length);
 }
 
+// The last line Tab and Shift+Tab take from a block: a selection that ends at the start of a
+// line leaves that line out.
+int EditorCore::lastBlockLine() const {
+    Position start = selectionStart();
+    Position end = selectionEnd();
+    return end.ch == 1 && end.line > start.line ? end.line - 1 : end.line;
+}
+
 void EditorCore::tab() {
     if (hasBlockSelection()) {
         indentSelectedLines();
@@ -152,8 +160,7 @@ void EditorCore::tab() {
 void EditorCore::indentSelectedLines() {
     UndoGroup group(*this, ChangeKind::Indent);
     Position start = selectionStart();
-    Position end = selectionEnd();
-    int last = end.ch == 1 && end.line > start.line ? end.line - 1 : end.line;
+    int last = lastBlockLine();
     for (int l = start.line; l <= last; ++l)
         insertAt({l, 1}, "\t");
     // The ends move with their text, but no further into virtual space than the caret may go;
@@ -170,9 +177,7 @@ void EditorCore::shiftTab() {
         unindentLines(caret_.line, caret_.line);
         return;
     }
-    Position start = selectionStart();
-    Position end = selectionEnd();
-    unindentLines(start.line, end.ch == 1 && end.line > start.line ? end.line - 1 : end.line);
+    unindentLines(selectionStart().line, lastBlockLine());
 }
 
 // Takes one level off each line: a leading tab, or else up to TabWidth leading blanks.

@@ -220,11 +220,6 @@ void EditorCore::toggleBookmark(int index) {
         mark = caret();
 }
 
-void EditorCore::clearBookmark(int index) {
-    if (index >= 0 && index < BookmarkCount)
-        bookmarks_[static_cast<std::size_t>(index)].reset();
-}
-
 std::optional<Position> EditorCore::bookmark(int index) const {
     if (index < 0 || index >= BookmarkCount)
         return std::nullopt;

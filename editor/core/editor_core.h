@@ -100,7 +100,6 @@ public:
     void setBookmark(int index);
     // Clears the bookmark when it is on the caret's line, else sets it at the caret.
     void toggleBookmark(int index);
-    void clearBookmark(int index);
     std::optional<Position> bookmark(int index) const;
     bool goToBookmark(int index);
 
@@ -123,11 +122,10 @@ public:
     // else, so that a view can tell a change of the text from a caret movement.
     std::uint64_t textRevision() const { return textRevision_; }
 
+    // The heap bytes the text holds: its buffer with the gap, and the line index.
     std::size_t memoryBytes() const { return store_.memoryBytes(); }
 
 private:
-    friend class UndoGroup;
-
     // Everything a command changes between construction and destruction goes back in one undo
     // step; the history decides whether that step continues the run before it.
     class UndoGroup {
@@ -161,6 +159,7 @@ private:
     void putTypedChar(char c, bool overwrite);
     void typeIntoLine(char c, bool overwrite);
     bool hasBlockSelection() const;
+    int lastBlockLine() const;
     void indentSelectedLines();
     void unindentLines(int first, int last);
     void smartBackspace(const std::string& text);

@@ -15,10 +15,6 @@ public:
     std::size_t size() const { return capacity_ - gapLength(); }
     std::size_t capacity() const { return capacity_; }
 
-    char at(std::size_t pos) const {
-        return pos < gapStart_ ? data_[pos] : data_[pos + gapLength()];
-    }
-
     // Appends [pos, pos + count) to out; appending, unlike resizing first, writes each byte
     // of a large text once.
     void appendTo(std::string& out, std::size_t pos, std::size_t count) const {

@@ -34,6 +34,11 @@ std::optional<unsigned char> unicodeToAnsi(QChar character) {
     return std::nullopt;
 }
 
+bool isControlByte(unsigned char byte) {
+    char16_t code = ansiToUnicode(byte).unicode();
+    return code < 0x20 || (code >= 0x7F && code < 0xA0);
+}
+
 QString ansiToUnicode(std::string_view bytes) {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));

@@ -16,6 +16,10 @@ QChar ansiToUnicode(unsigned char byte);
 // The byte of a character, or nothing when the code page has no such character.
 std::optional<unsigned char> unicodeToAnsi(QChar character);
 
+// Whether a byte's character is a control character: below 0x20, DEL, and the five bytes the
+// code page leaves unassigned. Such a byte is never typed, and a pane draws it as a box.
+bool isControlByte(unsigned char byte);
+
 // Whole texts, for the clipboard. A character the code page lacks becomes '?', as the system's
 // own conversion does.
 QString ansiToUnicode(std::string_view bytes);

@@ -93,23 +93,16 @@ TSynEdit::TSynEdit(QWidget* parent) : QAbstractScrollArea(parent) {
 
     updateGutterWidth();
     updateScrollBars();
-    registerPane(this, true);
-}
-
-TSynEdit::~TSynEdit() {
-    registerPane(this, false);
 }
 
 // --- The text ---
 
 void TSynEdit::setText(std::string_view text) {
-    core_.replaceText(text);
-    coreChanged();
+    applyChange([&] { core_.replaceText(text); }, Scroll::None, Reach::AnyLine, ErrorsGo::ToCaller);
 }
 
 void TSynEdit::loadBytes(std::string_view bytes) {
-    core_.loadBytes(bytes);
-    coreChanged();
+    applyChange([&] { core_.loadBytes(bytes); }, Scroll::None, Reach::AnyLine, ErrorsGo::ToCaller);
 }
 
 void TSynEdit::coreChanged() {
@@ -118,15 +111,48 @@ void TSynEdit::coreChanged() {
     repaintText();
 }
 
-// --- Commands ---
+// --- Changes ---
 
-TSynEdit::ViewState TSynEdit::viewState() const {
-    return {core_.textRevision(), core_.anchor(),     core_.caret(),    core_.topLine(),
-            core_.leftColumn(),   core_.insertMode(), core_.lineCount()};
+void TSynEdit::applyChange(const std::function<void()>& edit, Scroll scroll, Reach reach,
+                           ErrorsGo errors) {
+    ViewState before = viewState();
+    auto change = [&] {
+        edit();
+        if (scroll == Scroll::ToCaret)
+            scrollCaretIntoView();
+    };
+    if (errors == ErrorsGo::ToGuard)
+        guarded(change);
+    else
+        change();
+    showChanges(before, reach);
 }
 
-void TSynEdit::showChanges(const ViewState& before) {
+TSynEdit::ViewState TSynEdit::viewState() const {
+    ViewState state{core_.textRevision(), core_.anchor(),     core_.caret(),     core_.topLine(),
+                    core_.leftColumn(),   core_.insertMode(), core_.lineCount(), {}};
+    for (int index = 0; index < redcode::editor::EditorCore::BookmarkCount; ++index) {
+        std::optional<Position> mark = core_.bookmark(index);
+        state.bookmarkLines[static_cast<std::size_t>(index)] = mark ? mark->line : 0;
+    }
+    return state;
+}
+
+void TSynEdit::showChanges(const ViewState& before, Reach reach) {
     ViewState now = viewState();
+    if (reach == Reach::CaretLine) {
+        bool sameRows = now.lineCount == before.lineCount && now.topLine == before.topLine &&
+                        now.leftColumn == before.leftColumn &&
+                        now.caret.line == before.caret.line &&
+                        now.bookmarkLines == before.bookmarkLines;
+        bool noSelection = before.anchor == before.caret && now.anchor == now.caret;
+        if (sameRows && noSelection && now.textRevision != before.textRevision) {
+            restartCaretBlink();
+            repaintRow(now.caret.line);
+            repaintCaret();
+            return;
+        }
+    }
     bool textChanged = now.textRevision != before.textRevision;
     if (textChanged)
         updateGutterWidth();
@@ -140,24 +166,11 @@ void TSynEdit::showChanges(const ViewState& before) {
     bool caretChanged = now.caret != before.caret || now.insertMode != before.insertMode;
     if (caretChanged)
         restartCaretBlink(); // a moved caret shows at once
-    if (textChanged || selectionChanged || viewChanged)
+    bool bookmarksChanged = now.bookmarkLines != before.bookmarkLines;
+    if (textChanged || selectionChanged || viewChanged || bookmarksChanged)
         repaintText();
     else if (caretChanged)
         repaintCaret();
-}
-
-void TSynEdit::showCaretLineChange(const ViewState& before) {
-    ViewState now = viewState();
-    bool sameRows = now.lineCount == before.lineCount && now.topLine == before.topLine &&
-                    now.leftColumn == before.leftColumn && now.caret.line == before.caret.line;
-    bool noSelection = before.anchor == before.caret && now.anchor == now.caret;
-    if (!sameRows || !noSelection || now.textRevision == before.textRevision) {
-        showChanges(before);
-        return;
-    }
-    restartCaretBlink();
-    repaintRow(now.caret.line);
-    repaintCaret();
 }
 
 void TSynEdit::guarded(const std::function<void()>& command) {
@@ -174,20 +187,21 @@ void TSynEdit::guarded(const std::function<void()>& command) {
     }
 }
 
+// --- Commands ---
+
 void TSynEdit::runCommand(BoundCommand command) {
-    ViewState before = viewState();
-    guarded([&] { execute(command); });
+    // Copy, Insert and a swallowed key leave the caret where it may be out of view.
+    bool keepsView = command.command == EditorCommand::Copy ||
+                     command.command == EditorCommand::ToggleInsertMode ||
+                     command.command == EditorCommand::SwallowKey;
     bool atCaret = command.command == EditorCommand::Backspace ||
                    command.command == EditorCommand::DeleteForward;
-    if (atCaret)
-        showCaretLineChange(before);
-    else
-        showChanges(before);
+    applyChange([&] { execute(command); }, keepsView ? Scroll::None : Scroll::ToCaret,
+                atCaret ? Reach::CaretLine : Reach::AnyLine);
 }
 
 void TSynEdit::execute(BoundCommand command) {
     bool extend = command.extend;
-    bool keepView = false; // a command that leaves the caret where it may be out of view
     switch (command.command) {
     case EditorCommand::Left:
         core_.moveLeft(extend);
@@ -230,7 +244,6 @@ void TSynEdit::execute(BoundCommand command) {
         break;
     case EditorCommand::Copy:
         copyToClipboard();
-        keepView = true;
         break;
     case EditorCommand::Cut:
         cutToClipboard();
@@ -246,7 +259,6 @@ void TSynEdit::execute(BoundCommand command) {
         break;
     case EditorCommand::ToggleInsertMode:
         core_.toggleInsertMode();
-        keepView = true;
         break;
     case EditorCommand::NewLine:
         core_.newLine();
@@ -265,30 +277,22 @@ void TSynEdit::execute(BoundCommand command) {
         break;
     case EditorCommand::SetBookmark:
         core_.toggleBookmark(command.bookmark);
-        repaintText(); // the gutter shows the glyph
         break;
     case EditorCommand::GoToBookmark:
         core_.goToBookmark(command.bookmark);
         break;
     case EditorCommand::SwallowKey:
-        keepView = true;
         break;
     }
-    if (!keepView)
-        scrollCaretIntoView();
 }
 
 void TSynEdit::typeCharacter(QChar character) {
     std::optional<unsigned char> byte = redcode::editor::unicodeToAnsi(character);
     // Control characters are not typed; a character the code page lacks is refused.
-    if (!byte || *byte < 0x20 || *byte == 0x7F || (*byte >= 0x80 && character.unicode() < 0xA0))
+    if (!byte || redcode::editor::isControlByte(*byte))
         return;
-    ViewState before = viewState();
-    guarded([&] {
-        core_.typeChar(static_cast<char>(*byte));
-        scrollCaretIntoView();
-    });
-    showCaretLineChange(before);
+    applyChange([&] { core_.typeChar(static_cast<char>(*byte)); }, Scroll::ToCaret,
+                Reach::CaretLine);
 }
 
 // --- Clipboard ---

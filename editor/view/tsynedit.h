@@ -19,12 +19,13 @@
 #include <string_view>
 
 class QClipboard;
+class QColor;
 class QLabel;
 class QMimeData;
 class QPainter;
 
-// Events and settings carry the names the form sets (OnKeyDown, TabWidth); every other member
-// is camelCase, as in the core and in Qt.
+// Events carry the names the form sets (OnKeyDown); every other member is camelCase, as in the
+// core and in Qt.
 class TSynEdit : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -32,11 +33,10 @@ public:
     using Position = redcode::editor::Position;
 
     explicit TSynEdit(QWidget* parent = nullptr);
-    ~TSynEdit() override;
 
-    // Settings every pane has; the rest (font, gutter, options) are built into the painting.
-    static constexpr int TabWidth = redcode::editor::TabWidth;
-    static constexpr int MaxScrollWidth = redcode::editor::MaxScrollWidth;
+    // The settings the window makes are built in: TabWidth and MaxScrollWidth are the core's
+    // (editor/core/position.h); the font, the gutter and the options are the painting's and the
+    // input's own.
 
     // --- The eight notifications, fired where the readout expects them ---
     // Before the key's command runs; again on every auto-repeat.
@@ -83,16 +83,11 @@ public:
     // --- Commands that input runs; public so that the window and tests can run them too ---
     void runCommand(redcode::editor::BoundCommand command);
     void typeCharacter(QChar character); // refused when the code page lacks it
-    // Throw std::runtime_error("Cannot open clipboard") when the clipboard cannot be opened;
-    // Copy and Cut also when their text did not reach it, and then Cut removes nothing.
-    void copyToClipboard();
-    void cutToClipboard();
-    void pasteFromClipboard();
     // Drops source's selection at target as a drop with these keys held would: within a pane a
     // move (Ctrl: copy), from another pane a copy (Shift: move). False when nothing happened.
     bool performDrop(TSynEdit& source, Position target, Qt::KeyboardModifiers modifiers);
-    // The drag data that names this pane as the source of a block drag.
-    QMimeData* blockDragData() const;
+    // The drag data of a block dragged out of this pane: its selected text, and this pane.
+    QMimeData* blockDragData();
 
     // --- Geometry ---
     int gutterWidth() const { return gutterWidth_; }
@@ -134,7 +129,21 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // What a repaint depends on, taken before a command to see what it changed.
+    // --- Changes: every change that keys, the mouse, drops, the clipboard and the window's
+    // setText and loadBytes make to the core reaches the screen through applyChange ---
+    // Whether the view follows the caret after the change.
+    enum class Scroll { ToCaret, None };
+    // The lines a change can touch: a command that can only change the caret's line (typing,
+    // Backspace and Delete without a selection) repaints that row alone when the lines stay put.
+    enum class Reach { AnyLine, CaretLine };
+    // An edit from input goes through commandGuard; one the window asked for (setText,
+    // loadBytes) fails to its caller, as the window's command it belongs to.
+    enum class ErrorsGo { ToGuard, ToCaller };
+    // Runs `edit` on the core, scrolls as asked, and repaints what the change needs.
+    void applyChange(const std::function<void()>& edit, Scroll scroll = Scroll::ToCaret,
+                     Reach reach = Reach::AnyLine, ErrorsGo errors = ErrorsGo::ToGuard);
+
+    // What a repaint depends on, taken before a change to see what it changed.
     struct ViewState {
         std::uint64_t textRevision;
         Position anchor;
@@ -143,22 +152,42 @@ private:
         int leftColumn;
         bool insertMode;
         int lineCount;
+        // The row of each bookmark's glyph in the gutter; 0 for a bookmark not set.
+        std::array<int, redcode::editor::EditorCore::BookmarkCount> bookmarkLines;
     };
     ViewState viewState() const;
-    // Repaints what the change since `before` needs: everything when the text, the selection
-    // or the view changed, only the caret when it merely moved.
-    void showChanges(const ViewState& before);
-    // The same for a command that can only change the caret's line (typing, Backspace and
-    // Delete without a selection): when the lines stayed put, only that row is repainted.
-    void showCaretLineChange(const ViewState& before);
+    // Repaints what the change since `before` needs: everything when the text, the selection,
+    // the bookmarks or the view changed, only the caret when it merely moved.
+    void showChanges(const ViewState& before, Reach reach);
     void guarded(const std::function<void()>& command);
     void fireKeyUp(int key, Qt::KeyboardModifiers shift);
     void flushPendingKeyUp();
     void execute(redcode::editor::BoundCommand command);
+    // Throw std::runtime_error("Cannot open clipboard") when the clipboard cannot be opened;
+    // Copy and Cut also when their text did not reach it, and then Cut removes nothing.
+    void copyToClipboard();
+    void cutToClipboard();
+    void pasteFromClipboard();
 
     // Painting (tsynedit_paint.cpp).
     void paintGutter(QPainter& painter, const QRect& rows) const;
     void paintLine(QPainter& painter, int line, int y) const;
+    // Its steps: the cells of the visible columns, the selected columns, the runs of text.
+    struct LineCells;
+    // Columns [from, to) of a line; empty when from == to.
+    struct ColumnSpan {
+        int from = 0;
+        int to = 0;
+    };
+    LineCells cellsOf(int line, int left, int right) const;
+    ColumnSpan selectedColumns(int line, int lineEnd, int left, int right) const;
+    void paintCells(QPainter& painter, const LineCells& cells, ColumnSpan selected, int y) const;
+    void paintRun(QPainter& painter, const LineCells& cells, int begin, int end, int baseline,
+                  const QColor& color) const;
+    // Where a screen column starts in the viewport.
+    int xOfColumn(int column) const {
+        return textLeft() + (column - core_.leftColumn()) * charWidth_;
+    }
     const std::array<bool, 256>& fitsOneColumn() const;
     void paintCaret(QPainter& painter);
     QRect caretRect(Position position) const;
@@ -180,13 +209,11 @@ private:
     bool overTextArea(QPoint point) const;
     bool insideSelection(Position position) const;
     void askMouseCursor(QPoint point);
-    void selectTo(QPoint point);
     void extendSelectionTo(QPoint point);
     void autoScrollStep();
     void startBlockDrag();
     Qt::DropAction dropActionFor(const TSynEdit& source, Qt::KeyboardModifiers modifiers) const;
-    TSynEdit* dragSourceOf(const QMimeData* data) const;
-    static void registerPane(const TSynEdit* pane, bool alive);
+    static TSynEdit* dragSourceOf(const QMimeData* data);
 
     redcode::editor::EditorCore core_;
     int charWidth_ = 8;

@@ -7,24 +7,25 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
-
-#include <set>
 
 namespace {
 
-// A block drag names its source pane; the data is only good within this process.
-const QString BlockMimeType = QStringLiteral("application/x-redcode-editor-block");
+// A block dragged out of a pane: plain text for every other program, and for the panes of this
+// one also the pane it came from. Qt hands a drop within this process the very object the drag
+// was given; a drag from another program, another copy of this one too, arrives as other data.
+class BlockDragData : public QMimeData {
+    Q_OBJECT
 
-std::set<const TSynEdit*>& livePanes() {
-    static std::set<const TSynEdit*> panes;
-    return panes;
-}
+public:
+    BlockDragData(TSynEdit& source, const QString& text) : source_(&source) { setText(text); }
+    // Null once that pane is gone.
+    TSynEdit* source() const { return source_; }
 
-QByteArray paneId(const TSynEdit* pane) {
-    return QByteArray::number(QCoreApplication::applicationPid()) + ':' +
-           QByteArray::number(reinterpret_cast<quintptr>(pane));
-}
+private:
+    QPointer<TSynEdit> source_;
+};
 
 } // namespace
 
@@ -84,11 +85,8 @@ void TSynEdit::mousePressEvent(QMouseEvent* event) {
         pressPoint_ = point;
         return;
     }
-    ViewState before = viewState();
-    core_.setCaret(at, extend);
-    scrollCaretIntoView();
+    applyChange([&] { core_.setCaret(at, extend); });
     selecting_ = true;
-    showChanges(before);
 }
 
 // The second press of a double click: the word at the caret is selected before OnMouseDown.
@@ -99,11 +97,10 @@ void TSynEdit::mouseDoubleClickEvent(QMouseEvent* event) {
         askMouseCursor(point);
     if (event->button() == Qt::LeftButton && !leftHeld_) {
         leftHeld_ = true;
-        ViewState before = viewState();
-        core_.setCaret(positionAt(point));
-        core_.selectWordAtCaret();
-        scrollCaretIntoView();
-        showChanges(before);
+        applyChange([&] {
+            core_.setCaret(positionAt(point));
+            core_.selectWordAtCaret();
+        });
     }
     if (OnMouseDown)
         OnMouseDown(this, event->button(), event->modifiers(), point);
@@ -127,7 +124,7 @@ void TSynEdit::mouseMoveEvent(QMouseEvent* event) {
     }
     if (!selecting_)
         return;
-    selectTo(point);
+    applyChange([&] { extendSelectionTo(point); });
     bool outside = point.y() < 0 || point.y() >= viewport()->height() || point.x() < textLeft() ||
                    point.x() >= viewport()->width();
     if (outside && !autoScroll_.isActive())
@@ -149,10 +146,7 @@ void TSynEdit::mouseReleaseEvent(QMouseEvent* event) {
     if (pendingDrag_) {
         // A press inside the selection that never became a drag: the caret goes here.
         pendingDrag_ = false;
-        ViewState before = viewState();
-        core_.setCaret(positionAt(point));
-        scrollCaretIntoView();
-        showChanges(before);
+        applyChange([&] { core_.setCaret(positionAt(point)); });
     }
 }
 
@@ -162,12 +156,6 @@ void TSynEdit::contextMenuEvent(QContextMenuEvent* event) {
 
 // --- Selecting by dragging, with scrolling while the pointer is beyond an edge ---
 
-void TSynEdit::selectTo(QPoint point) {
-    ViewState before = viewState();
-    extendSelectionTo(point);
-    showChanges(before);
-}
-
 // The caret goes to the nearest place inside the text area, so that a pointer far beyond an
 // edge does not jump the view; scrolling there is the timer's work.
 void TSynEdit::extendSelectionTo(QPoint point) {
@@ -176,7 +164,6 @@ void TSynEdit::extendSelectionTo(QPoint point) {
     point.setX(std::clamp(point.x(), area.left(), area.right()));
     point.setY(std::clamp(point.y(), area.top(), area.bottom()));
     core_.setCaret(positionAt(point), true);
-    scrollCaretIntoView();
 }
 
 void TSynEdit::autoScrollStep() {
@@ -187,11 +174,12 @@ void TSynEdit::autoScrollStep() {
         autoScroll_.stop();
         return;
     }
-    ViewState before = viewState();
-    core_.setTopLine(std::clamp(core_.topLine() + dy, 1, maxTopLine()));
-    core_.setLeftColumn(core_.leftColumn() + dx);
-    extendSelectionTo(point);
-    showChanges(before); // nothing at all once the view reaches the end
+    // Repaints nothing at all once the view reaches the end.
+    applyChange([&] {
+        core_.setTopLine(std::clamp(core_.topLine() + dy, 1, maxTopLine()));
+        core_.setLeftColumn(core_.leftColumn() + dx);
+        extendSelectionTo(point);
+    });
 }
 
 // --- The wheel: three lines a notch, a page with Ctrl ---
@@ -210,21 +198,14 @@ void TSynEdit::wheelEvent(QWheelEvent* event) {
 
 // --- Drag and drop of the selected block ---
 
-QMimeData* TSynEdit::blockDragData() const {
-    auto* data = new QMimeData;
-    data->setData(BlockMimeType, paneId(this));
-    data->setText(redcode::editor::ansiToUnicode(core_.selectedText()));
-    return data;
+QMimeData* TSynEdit::blockDragData() {
+    return new BlockDragData(*this, redcode::editor::ansiToUnicode(core_.selectedText()));
 }
 
-TSynEdit* TSynEdit::dragSourceOf(const QMimeData* data) const {
-    if (data == nullptr || !data->hasFormat(BlockMimeType))
-        return nullptr; // files from the desktop and foreign text are refused
-    QByteArray id = data->data(BlockMimeType);
-    for (const TSynEdit* pane : livePanes())
-        if (paneId(pane) == id)
-            return const_cast<TSynEdit*>(pane);
-    return nullptr;
+// Files from the desktop, text from other programs and a closed pane's block are refused.
+TSynEdit* TSynEdit::dragSourceOf(const QMimeData* data) {
+    const auto* block = qobject_cast<const BlockDragData*>(data);
+    return block != nullptr ? block->source() : nullptr;
 }
 
 Qt::DropAction TSynEdit::dropActionFor(const TSynEdit& source,
@@ -246,16 +227,16 @@ void TSynEdit::startBlockDrag() {
 
 bool TSynEdit::performDrop(TSynEdit& source, Position target, Qt::KeyboardModifiers modifiers) {
     bool move = dropActionFor(source, modifiers) == Qt::MoveAction;
-    ViewState before = viewState();
-    ViewState sourceBefore = source.viewState();
     bool dropped = false;
-    guarded([&] {
-        dropped = core_.dropSelection(source.core_, target, move);
-        scrollCaretIntoView();
-    });
-    showChanges(before);
-    if (&source != this)
-        source.showChanges(sourceBefore);
+    auto drop = [&] {
+        applyChange([&] { dropped = core_.dropSelection(source.core_, target, move); });
+    };
+    // From another pane the drop changes that pane too (its selection, and the text on a
+    // move); it shows its change after this pane's.
+    if (&source == this)
+        drop();
+    else
+        source.applyChange(drop, Scroll::None);
     return dropped;
 }
 
@@ -278,9 +259,7 @@ void TSynEdit::dragMoveEvent(QDragMoveEvent* event) {
              : point.y() >= viewport()->height() - lineHeight_ / 2 ? 1
                                                                    : 0;
     if (dy != 0 && core_.topLine() + dy >= 1 && core_.topLine() + dy <= maxTopLine()) {
-        core_.setTopLine(core_.topLine() + dy);
-        updateScrollBars();
-        repaintText();
+        applyChange([&] { core_.setTopLine(core_.topLine() + dy); }, Scroll::None);
     }
     dropCaret_ = positionAt(point);
     repaintCaret();
@@ -306,11 +285,4 @@ void TSynEdit::dropEvent(QDropEvent* event) {
     event->accept();
 }
 
-// --- The live panes a drag can name ---
-
-void TSynEdit::registerPane(const TSynEdit* pane, bool alive) {
-    if (alive)
-        livePanes().insert(pane);
-    else
-        livePanes().erase(pane);
-}
+#include "tsynedit_mouse.moc"

@@ -12,13 +12,9 @@
 #include <algorithm>
 
 using redcode::editor::columnAfter;
+using redcode::editor::isControlByte;
 
 namespace {
-
-bool isControlByte(unsigned char byte) {
-    return byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F ||
-           byte == 0x90 || byte == 0x9D;
-}
 
 // What a byte's cell shows as text: tabs and control bytes are blank (a control byte gets a box).
 QChar shownCharacter(unsigned char byte) {
@@ -159,95 +155,115 @@ void TSynEdit::paintGutter(QPainter& painter, const QRect& rows) const {
     }
 }
 
+// The columns of one line from the view's left edge to its right: the character each shows, and
+// those that a run of text cannot draw.
+struct TSynEdit::LineCells {
+    int left = 1;            // the column of text[0]
+    QString text;            // one character a column: tabs and control bytes blank
+    int scannedTo = 1;       // the column after the last byte read: the line's end, when in view
+    std::vector<int> boxes;  // columns of control bytes
+    std::vector<int> loners; // columns of characters drawn on their own
+    int textEnd() const { return left + static_cast<int>(text.size()); }
+};
+
 // One line: the visible columns as text, tabs as blanks, control bytes as boxes, and the
 // selected columns (virtual space included) in the highlight colours.
 void TSynEdit::paintLine(QPainter& painter, int line, int y) const {
-    std::string bytes = core_.line(line);
     int left = core_.leftColumn();
     int right = left + visibleColumns() + 1; // one past the last column drawn, partly shown
-    QString cells;
-    cells.reserve(right - left);
-    std::vector<int> boxes;  // columns of control bytes
-    std::vector<int> loners; // columns of characters drawn on their own
+    LineCells cells = cellsOf(line, left, right);
+    ColumnSpan selected = selectedColumns(line, cells.scannedTo, left, right);
+    if (selected.to > selected.from)
+        painter.fillRect(xOfColumn(selected.from), y, (selected.to - selected.from) * charWidth_,
+                         lineHeight_, palette().color(QPalette::Active, QPalette::Highlight));
+    paintCells(painter, cells, selected, y);
+}
+
+TSynEdit::LineCells TSynEdit::cellsOf(int line, int left, int right) const {
+    LineCells cells;
+    cells.left = left;
+    cells.text.reserve(right - left);
     const std::array<bool, 256>& fits = fitsOneColumn();
     int column = 1;
-    for (char c : bytes) {
+    for (char c : core_.line(line)) {
         auto byte = static_cast<unsigned char>(c);
         int width = columnAfter(c, column) - column;
         for (int i = 0; i < width; ++i, ++column) {
             if (column < left || column >= right)
                 continue;
-            cells.append(shownCharacter(byte));
+            cells.text.append(shownCharacter(byte));
             if (byte != '\t' && isControlByte(byte))
-                boxes.push_back(column);
+                cells.boxes.push_back(column);
             else if (!fits[byte])
-                loners.push_back(column);
+                cells.loners.push_back(column);
         }
         if (column >= right)
             break;
     }
-    int textEnd = left + static_cast<int>(cells.size()); // first column after the drawn text
+    cells.scannedTo = column;
+    return cells;
+}
 
-    // Selected columns on this line, as [from, to).
-    int from = 0;
-    int to = 0;
-    if (core_.hasSelection()) {
-        Position start = core_.selectionStart();
-        Position end = core_.selectionEnd();
-        if (line >= start.line && line <= end.line) {
-            from = line == start.line ? core_.screenColumn(start) : 1;
-            // A line inside the selection shows its line break as one selected cell.
-            to = line == end.line ? core_.screenColumn(end) : column + 1;
-            from = std::max(from, left);
-            to = std::min(to, right);
-        }
-    }
-    auto xOf = [&](int col) { return textLeft() + (col - left) * charWidth_; };
+// The selected columns of a line within [left, right); from == to when none is.
+TSynEdit::ColumnSpan TSynEdit::selectedColumns(int line, int lineEnd, int left, int right) const {
+    if (!core_.hasSelection())
+        return {};
+    Position start = core_.selectionStart();
+    Position end = core_.selectionEnd();
+    if (line < start.line || line > end.line)
+        return {};
+    int from = line == start.line ? core_.screenColumn(start) : 1;
+    // A line inside the selection shows its line break as one selected cell.
+    int to = line == end.line ? core_.screenColumn(end) : lineEnd + 1;
+    return {std::max(from, left), std::min(to, right)};
+}
+
+// The text in runs, in the selected text's colour where selected, then the control bytes' boxes.
+void TSynEdit::paintCells(QPainter& painter, const LineCells& cells, ColumnSpan selected,
+                          int y) const {
     const QPalette& colors = palette();
-    if (to > from)
-        painter.fillRect(xOf(from), y, (to - from) * charWidth_, lineHeight_,
-                         colors.color(QPalette::Active, QPalette::Highlight));
-
+    QColor text = colors.color(QPalette::Text);
+    QColor selectedText = colors.color(QPalette::Active, QPalette::HighlightedText);
     int baseline = y + ascent_;
-    // A line of its own: the text engine shows a soft hyphen at a line's end, as its font draws it.
-    auto drawAlone = [&](int col) {
-        QString character = cells.mid(col - left, 1);
-        QTextLayout layout(character, textFont());
+    if (selected.to > selected.from) {
+        paintRun(painter, cells, cells.left, selected.from, baseline, text);
+        paintRun(painter, cells, selected.from, selected.to, baseline, selectedText);
+        paintRun(painter, cells, selected.to, cells.textEnd(), baseline, text);
+    } else {
+        paintRun(painter, cells, cells.left, cells.textEnd(), baseline, text);
+    }
+    // A control byte, NUL above all, is kept in the text and shown as an outlined box.
+    for (int column : cells.boxes) {
+        painter.setPen(column >= selected.from && column < selected.to ? selectedText : text);
+        painter.drawRect(xOfColumn(column) + 1, y + 3, charWidth_ - 3, lineHeight_ - 7);
+    }
+}
+
+// The columns [begin, end) of the drawn text in one colour: runs of text between the characters
+// drawn on their own.
+void TSynEdit::paintRun(QPainter& painter, const LineCells& cells, int begin, int end, int baseline,
+                        const QColor& color) const {
+    begin = std::max(begin, cells.left);
+    end = std::min(end, cells.textEnd());
+    if (end <= begin)
+        return;
+    painter.setPen(color);
+    auto runText = [&](int from, int to) { return cells.text.mid(from - cells.left, to - from); };
+    auto loner = std::lower_bound(cells.loners.begin(), cells.loners.end(), begin);
+    for (; loner != cells.loners.end() && *loner < end; ++loner) {
+        if (*loner > begin)
+            painter.drawText(xOfColumn(begin), baseline, runText(begin, *loner));
+        // A line of its own: the text engine shows a soft hyphen at a line's end, as its font
+        // draws it.
+        QTextLayout layout(runText(*loner, *loner + 1), textFont());
         layout.beginLayout();
         QTextLine textLine = layout.createLine();
         layout.endLayout();
-        layout.draw(&painter, QPointF(xOf(col), baseline - textLine.ascent()));
-    };
-    auto drawRun = [&](int begin, int end, const QColor& color) {
-        begin = std::max(begin, left);
-        end = std::min(end, textEnd);
-        if (end <= begin)
-            return;
-        painter.setPen(color);
-        auto loner = std::lower_bound(loners.begin(), loners.end(), begin);
-        for (; loner != loners.end() && *loner < end; ++loner) {
-            if (*loner > begin)
-                painter.drawText(xOf(begin), baseline, cells.mid(begin - left, *loner - begin));
-            drawAlone(*loner);
-            begin = *loner + 1;
-        }
-        if (end > begin)
-            painter.drawText(xOf(begin), baseline, cells.mid(begin - left, end - begin));
-    };
-    QColor text = colors.color(QPalette::Text);
-    QColor selectedText = colors.color(QPalette::Active, QPalette::HighlightedText);
-    if (to > from) {
-        drawRun(left, from, text);
-        drawRun(from, to, selectedText);
-        drawRun(to, textEnd, text);
-    } else {
-        drawRun(left, textEnd, text);
+        layout.draw(&painter, QPointF(xOfColumn(*loner), baseline - textLine.ascent()));
+        begin = *loner + 1;
     }
-    // A control byte, NUL above all, is kept in the text and shown as an outlined box.
-    for (int col : boxes) {
-        painter.setPen(col >= from && col < to ? selectedText : text);
-        painter.drawRect(xOf(col) + 1, y + 3, charWidth_ - 3, lineHeight_ - 7);
-    }
+    if (end > begin)
+        painter.drawText(xOfColumn(begin), baseline, runText(begin, end));
 }
 
 void TSynEdit::paintCaret(QPainter& painter) {

@@ -106,6 +106,9 @@ void KeyboardTest::TypedCharactersAreCodePageBytes() {
     // Ctrl with a letter is a shortcut, never a character.
     PressKey(pane, Qt::Key_B, Qt::ControlModifier, "\x02");
     QCOMPARE(LinesOf(pane), Lines{"xy    a\x80\xE9\xFF"});
+    // Nor does a control character: C0, DEL, and those the code page's unassigned bytes stand for.
+    TypeText(pane, QStringLiteral("\u0001\u007F\u0081\u009D"));
+    QCOMPARE(LinesOf(pane), Lines{"xy    a\x80\xE9\xFF"});
 }
 
 // Ctrl+Shift+digit reports the shifted sign on a US layout; it sets the bookmark all the same.

@@ -32,6 +32,7 @@ private slots:
     void DropMovesOrCopies();
     void DropIsOneUndoStepInTheReceiver();
     void RealDropEventsCarryTheBlock();
+    void BlockOfAClosedPaneIsRefused();
     void FilesFromTheDesktopAreRefused();
 };
 
@@ -157,6 +158,7 @@ void MouseAndDropTest::RealDropEventsCarryTheBlock() {
     TwoPanes panes;
     TSynEdit& target = *panes.target.pane;
     std::unique_ptr<QMimeData> data(panes.source.pane->blockDragData());
+    QCOMPARE(data->text(), QStringLiteral("bc")); // what any other program receives
     QPointF at = CellEdge(target, {1, 3});
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
     QDragEnterEvent enter(at.toPoint(), offered, data.get(), Qt::LeftButton, Qt::NoModifier);
@@ -173,6 +175,23 @@ void MouseAndDropTest::RealDropEventsCarryTheBlock() {
     QCOMPARE(drop.dropAction(), Qt::MoveAction);
     QCOMPARE(LinesOf(target), Lines{"xybcz"});
     QCOMPARE(LinesOf(*panes.source.pane), (Lines{"a", "de"}));
+}
+
+// The pane a block was dragged out of closes before the drop: the block names no pane.
+void MouseAndDropTest::BlockOfAClosedPaneIsRefused() {
+    ShownPane shown({"xyz"});
+    auto closing = std::make_unique<TSynEdit>();
+    SetLines(*closing, {"abc"});
+    closing->core().selectAll();
+    std::unique_ptr<QMimeData> data(closing->blockDragData());
+    closing.reset();
+    QPoint at = CellEdge(*shown.pane, {1, 2});
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(shown.pane->viewport(), &enter);
+    QVERIFY(!enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(shown.pane->viewport(), &drop);
+    QCOMPARE(LinesOf(*shown.pane), Lines{"xyz"});
 }
 
 void MouseAndDropTest::FilesFromTheDesktopAreRefused() {

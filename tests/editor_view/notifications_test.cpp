@@ -91,6 +91,13 @@ void NotificationsTest::FireAtTheirPlaces_data() {
     QTest::newRow("Shift with a movement repaints the selection")
         << Action([](ShownPane& s) { KeyStroke(*s.pane, Qt::Key_Right, Qt::ShiftModifier); })
         << QStringList{"KeyDown 1:1", "Paint 1:2", "KeyUp 1:2"};
+    QTest::newRow("a bookmark set and cleared repaints the gutter each time")
+        << Action([](ShownPane& s) {
+               KeyStroke(*s.pane, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
+               KeyStroke(*s.pane, Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
+           })
+        << QStringList{"KeyDown 1:1", "Paint 1:1", "KeyUp 1:1",
+                       "KeyDown 1:1", "Paint 1:1", "KeyUp 1:1"};
     QTest::newRow("an auto-repeated key trails by one step until the real release")
         << Action([](ShownPane& s) {
                TSynEdit* pane = s.pane;
