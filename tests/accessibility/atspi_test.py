@@ -143,6 +143,11 @@ class TheWindowThroughTheBridge(unittest.TestCase):
                           pyatspi.STATE_FOCUSABLE):
                 self.assertTrue(states.contains(state), (name, state))
         self.assertTrue(self.pane("Source").getState().contains(pyatspi.STATE_FOCUSED))
+        # The splitters: separators whose value is where they stand, the bottom one at the
+        # top of the message pane's row and the right one at the left of the listing.
+        splitters = [a for a in descendants(self.application)
+                     if a.getRole() == pyatspi.ROLE_SEPARATOR]
+        self.assertEqual(sorted(a.queryValue().currentValue for a in splitters), [908, 1042])
 
     def test_2_typing_is_read_back_and_heard_as_it_happens(self):
         self.window.type("imp MOV 0, 1")
