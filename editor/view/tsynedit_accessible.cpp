@@ -65,18 +65,14 @@ QAccessibleInterface* PaneFactory(const QString& className, QObject* object) {
 
 } // namespace
 
+// The core reports its changes from the first time a reader asks for the pane: until then a
+// change costs nothing more. The report lives in the pane's own core, so it never outlives the
+// pane, and it says nothing once the bridge is off.
 TSynEditAccessible::TSynEditAccessible(TSynEdit* pane)
     : QAccessibleWidget(pane, QAccessible::EditableText) {
-    // Only while somebody reads the pane does the core report its changes.
     pane->core().onTextChange = [pane](const EditorCore::TextChange& change) {
         SendTextChange(pane, change);
     };
-}
-
-TSynEditAccessible::~TSynEditAccessible() {
-    if (TSynEdit* edit = pane()) {
-        edit->core().onTextChange = nullptr;
-    }
 }
 
 void TSynEditAccessible::installFactory() {

@@ -12,7 +12,6 @@ class TSynEditAccessible : public QAccessibleWidget,
                            public QAccessibleEditableTextInterface {
 public:
     explicit TSynEditAccessible(TSynEdit* pane);
-    ~TSynEditAccessible() override;
 
     // Lets the bridge make one for every pane; called once by the first pane.
     static void installFactory();
