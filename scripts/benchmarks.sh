@@ -18,3 +18,5 @@ echo "|---|---|---|---|---|---|"
 build/bin/bench_editor_peers
 build/bin/bench_window_startup
 build/bin/bench_compiler
+# The bridge needs an X server and buses of its own, not the offscreen platform.
+bench/window/accessible_typing.sh build/bin/bench_accessible_typing

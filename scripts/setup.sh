@@ -26,13 +26,15 @@ elif [ "${1:-}" = windows ]; then
     )
 else
     # The window talks to the X server through xcb; its placement test runs the program on an
-    # X server of its own (Xvfb) under a window manager (openbox).
+    # X server of its own (Xvfb) under a window manager (openbox), and its accessibility test
+    # reads it through a session bus and the accessibility bus with Debian's pyatspi.
     packages=(
         build-essential cmake ninja-build pkg-config
         qt6-base-dev libgl-dev libxcb1-dev
         googletest libgtest-dev libgmock-dev libbenchmark-dev
         pmars fonts-liberation
-        xvfb openbox
+        xvfb openbox x11-utils xdotool xclip
+        dbus-daemon at-spi2-core python3-pyatspi
     )
     if [ "${1:-}" = benchmarks ]; then
         packages+=(libqscintilla2-qt6-dev)

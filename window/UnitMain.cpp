@@ -128,6 +128,10 @@ void TFormMain::CreateControls() {
     Panel2 = NewPanel(this);
     Dock(Panel2, alClient, {0, 41, 1042, 867});
     SynEditMain = new TSynEdit(Panel2);
+    // What a screen reader calls the panes.
+    SynEditMain->setAccessibleName(QStringLiteral("Source"));
+    SynEditAssembly->setAccessibleName(QStringLiteral("Listing"));
+    SynEditMessage->setAccessibleName(QStringLiteral("Messages"));
     Dock(SynEditMain, alClient, {1, 1, 1040, 846});
     StatusBar1 = new TStatusBar(Panel2);
     Dock(StatusBar1, alBottom, {1, 847, 1040, 19});

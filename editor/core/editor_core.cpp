@@ -25,15 +25,17 @@ int EditorCore::lineLength(int line) const {
 
 void EditorCore::replaceText(std::string_view text) {
     bool held = lineCount() > 0;
+    const std::string old = onTextChange ? store_.text() : std::string();
     store_.assign(text.substr(0, text.find('\0')), false);
-    resetAfterNewText(held);
+    resetAfterNewText(held, old);
 }
 
 void EditorCore::loadBytes(std::string_view bytes) {
     bool held = lineCount() > 0;
+    const std::string old = onTextChange ? store_.text() : std::string();
     TextStore::BreaksSeen seen = store_.assign(bytes, true);
     lineBreakStyle_ = lineBreakStyleFor(seen.cr, seen.lf);
-    resetAfterNewText(held);
+    resetAfterNewText(held, old);
 }
 
 std::string EditorCore::savedBytes() const {
@@ -44,7 +46,7 @@ std::string EditorCore::savedBytes() const {
 
 // The histories always go: their records describe the old text, and replaying them on the
 // new one would corrupt it, even when the pane held no lines before.
-void EditorCore::resetAfterNewText(bool heldLines) {
+void EditorCore::resetAfterNewText(bool heldLines, std::string_view oldText) {
     ++textRevision_;
     history_.clear();
     bookmarks_.fill(std::nullopt);
@@ -55,6 +57,8 @@ void EditorCore::resetAfterNewText(bool heldLines) {
         leftColumn_ = 1;
     }
     anchor_ = caret_;
+    if (onTextChange)
+        onTextChange({0, oldText, store_.text()});
 }
 
 // --- Positions ---
@@ -144,13 +148,17 @@ void EditorCore::apply(const EditAction& action, bool reverse) {
             store_.addFirstLine();
         return;
     }
-    if ((action.type == Type::Insert) != reverse) {
+    const bool inserting = (action.type == Type::Insert) != reverse;
+    if (inserting) {
         shiftBookmarksForInsert(action.offset, action.bytes);
         store_.insert(action.offset, action.bytes);
     } else {
         shiftBookmarksForErase(action.offset, action.bytes.size());
         store_.erase(action.offset, action.bytes.size());
     }
+    if (onTextChange)
+        onTextChange({action.offset, inserting ? std::string_view() : action.bytes,
+                      inserting ? action.bytes : std::string_view()});
 }
 
 void EditorCore::undo() {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -125,6 +126,25 @@ public:
     // The heap bytes the text holds: its buffer with the gap, and the line index.
     std::size_t memoryBytes() const { return store_.memoryBytes(); }
 
+    // --- The text by offsets: characters from 0, CR LF (two) between lines, as the readout ---
+    std::size_t textSize() const { return store_.size(); }
+    std::string text(std::size_t offset, std::size_t count) const {
+        return store_.text(offset, count);
+    }
+    std::size_t offsetOf(Position position) const; // character clamped to the line's end
+    Position positionOf(std::size_t offset) const;
+
+    // One change of the text as it happens: bytes inserted or removed at an offset, or the whole
+    // text replaced (`removed` the old text, `inserted` the new one, both from offset 0).
+    struct TextChange {
+        std::size_t offset;
+        std::string_view removed;
+        std::string_view inserted;
+    };
+    // Told of every change, so that a reader of the text (the accessibility bridge) can follow it
+    // without reading it all again. Unset, a change costs nothing more.
+    std::function<void(const TextChange&)> onTextChange;
+
 private:
     // Everything a command changes between construction and destruction goes back in one undo
     // step; the history decides whether that step continues the run before it.
@@ -149,8 +169,6 @@ private:
     void shiftBookmarksForErase(std::size_t offset, std::size_t count);
 
     // Building blocks of the commands.
-    std::size_t offsetOf(Position position) const; // character clamped to the line's end
-    Position positionOf(std::size_t offset) const;
     Position clampToText(Position position) const;
     Position clampCaret(Position position) const;
     void removeSelectedText();
@@ -166,7 +184,7 @@ private:
     std::size_t insertPasted(Position at, std::string_view bytes);
     void moveCaret(Position position, bool extend);
     void moveVertically(int lines, bool extend);
-    void resetAfterNewText(bool heldLines);
+    void resetAfterNewText(bool heldLines, std::string_view oldText);
     SelectionState selectionState() const { return {anchor_, caret_}; }
 
     TextStore store_;

@@ -3,7 +3,9 @@
 
 #include "editor/view/ansi_code_page.h"
 #include "editor/view/clipboard_access.h"
+#include "editor/view/tsynedit_accessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDebug>
@@ -51,6 +53,8 @@ const QFont& TSynEdit::gutterFont() {
 }
 
 TSynEdit::TSynEdit(QWidget* parent) : QAbstractScrollArea(parent) {
+    static const bool readable = (TSynEditAccessible::installFactory(), true);
+    Q_UNUSED(readable);
     setFont(textFont());
     QFontMetrics metrics(textFont());
     charWidth_ = metrics.horizontalAdvance(QLatin1Char('0'));
@@ -109,6 +113,18 @@ void TSynEdit::coreChanged() {
     updateGutterWidth();
     updateScrollBars();
     repaintText();
+    announceCaret({});
+}
+
+void TSynEdit::select(Position anchor, Position caret) {
+    applyChange([&] { core_.setSelection(anchor, caret); });
+}
+
+void TSynEdit::replaceRange(Position from, Position to, std::string_view bytes) {
+    applyChange([&] {
+        core_.setSelection(from, to);
+        core_.replaceSelection(bytes);
+    });
 }
 
 // --- Changes ---
@@ -126,6 +142,7 @@ void TSynEdit::applyChange(const std::function<void()>& edit, Scroll scroll, Rea
     else
         change();
     showChanges(before, reach);
+    announceCaret(before);
 }
 
 TSynEdit::ViewState TSynEdit::viewState() const {
@@ -171,6 +188,32 @@ void TSynEdit::showChanges(const ViewState& before, Reach reach) {
         repaintText();
     else if (caretChanged)
         repaintCaret();
+}
+
+void TSynEdit::announceCaret(const ViewState& before) const {
+    if (!QAccessible::isActive())
+        return;
+    const ViewState now = viewState();
+    const bool textChanged = now.textRevision != before.textRevision;
+    if (textChanged || now.caret != before.caret) {
+        QAccessibleInterface* pane =
+            QAccessible::queryAccessibleInterface(const_cast<TSynEdit*>(this));
+        QAccessibleTextInterface* text = pane ? pane->textInterface() : nullptr;
+        if (!text)
+            return;
+        QAccessibleTextCursorEvent moved(const_cast<TSynEdit*>(this), text->cursorPosition());
+        QAccessible::updateAccessibility(&moved);
+        const bool hadSelection = before.anchor != before.caret;
+        const bool hasSelection = now.anchor != now.caret;
+        if (hadSelection || hasSelection) {
+            int start = 0;
+            int end = 0;
+            text->selection(0, &start, &end);
+            QAccessibleTextSelectionEvent selected(const_cast<TSynEdit*>(this), start, end);
+            selected.setCursorPosition(text->cursorPosition());
+            QAccessible::updateAccessibility(&selected);
+        }
+    }
 }
 
 void TSynEdit::guarded(const std::function<void()>& command) {

@@ -79,6 +79,10 @@ public:
     void loadBytes(std::string_view bytes);
     // After the window changed the core directly: gutter, scroll bars and a repaint.
     void coreChanged();
+    // Selects from anchor to caret (the same position: no selection) and shows it.
+    void select(Position anchor, Position caret);
+    // Replaces the text between two positions as a paste would, as one undo step.
+    void replaceRange(Position from, Position to, std::string_view bytes);
 
     // --- Commands that input runs; public so that the window and tests can run them too ---
     void runCommand(redcode::editor::BoundCommand command);
@@ -159,6 +163,8 @@ private:
     // Repaints what the change since `before` needs: everything when the text, the selection,
     // the bookmarks or the view changed, only the caret when it merely moved.
     void showChanges(const ViewState& before, Reach reach);
+    // Tells a screen reader, when one listens, where the caret and the selection are now.
+    void announceCaret(const ViewState& before) const;
     void guarded(const std::function<void()>& command);
     void fireKeyUp(int key, Qt::KeyboardModifiers shift);
     void flushPendingKeyUp();

@@ -4,6 +4,7 @@
 #include "platform/widgets/dock_layout.h"
 #include "platform/widgets/dock_side.h"
 #include "platform/widgets/inverting_bar.h"
+#include "platform/widgets/splitter_accessible.h"
 #include "platform/widgets/system_colors.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <algorithm>
 
 TSplitter::TSplitter(QWidget* parent) : QWidget(parent) {
+    static const bool readable = (TSplitterAccessible::installFactory(), true);
+    Q_UNUSED(readable);
     // The bar keeps its extent in a parent too small for everything, so that it can be taken.
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
@@ -40,6 +43,9 @@ int TSplitter::ExtentOf(const QWidget* control) const {
 bool TSplitter::event(QEvent* event) {
     if (event->type() == QEvent::DynamicPropertyChange) {
         setCursor(Vertical() ? Qt::SplitVCursor : Qt::SplitHCursor);
+    }
+    if (event->type() == QEvent::Move) {
+        TSplitterAccessible::announcePosition(this);
     }
     return QWidget::event(event);
 }

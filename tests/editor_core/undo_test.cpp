@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace redcode::editor {
 namespace {
@@ -168,6 +170,32 @@ TEST(TextRevision, ChangesWithTheTextOnly) {
     revision = core.textRevision();
     core.replaceText("new");
     EXPECT_GT(core.textRevision(), revision);
+}
+
+// Every change reaches a follower of the text as it happens, undo and redo included, so that it
+// can keep its copy of the text right without reading it all again.
+TEST(TextChanges, EveryChangeIsReportedWithItsOffsetAndBytes) {
+    EditorCore core;
+    std::vector<std::string> heard;
+    core.onTextChange = [&](const EditorCore::TextChange& change) {
+        heard.push_back(std::to_string(change.offset) + " -" + std::string(change.removed) + " +" +
+                        std::string(change.inserted));
+    };
+    typeText(core, "ab");
+    core.newLine();
+    core.backspace();
+    core.setSelection({1, 1}, {1, 2});
+    core.replaceSelection("xy");
+    core.undo();
+    core.redo();
+    core.replaceText("new");
+    EXPECT_EQ(heard, (std::vector<std::string>{"0 - +a", "1 - +b", "2 - +\r\n", "2 -\r\n +",
+                                               "0 -a +", "0 - +xy", "0 -xy +", "0 - +a", "0 -a +",
+                                               "0 - +xy", "0 -xyb +new"}));
+
+    core.onTextChange = nullptr;
+    typeText(core, "z"); // no follower: nothing to tell
+    EXPECT_EQ(heard.size(), 11U);
 }
 
 TEST(GroupedUndo, UndoWithNothingToUndoDoesNothing) {

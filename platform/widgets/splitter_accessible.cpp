@@ -1,0 +1,71 @@
+// The splitters as separators for a screen reader, with their position as a value.
+#include "platform/widgets/splitter_accessible.h"
+
+#include "platform/widgets/dock_layout.h"
+#include "platform/widgets/splitter.h"
+
+namespace {
+
+QAccessibleInterface* SplitterFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("TSplitter") && object && object->isWidgetType()) {
+        return new TSplitterAccessible(static_cast<TSplitter*>(object));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TSplitterAccessible::TSplitterAccessible(TSplitter* splitter)
+    : QAccessibleWidget(splitter, QAccessible::Separator) {}
+
+void TSplitterAccessible::installFactory() {
+    QAccessible::installFactory(SplitterFactory);
+}
+
+void TSplitterAccessible::announcePosition(TSplitter* splitter) {
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(splitter);
+    if (QAccessibleValueInterface* value = accessible ? accessible->valueInterface() : nullptr) {
+        QAccessibleValueChangeEvent moved(splitter, value->currentValue());
+        QAccessible::updateAccessibility(&moved);
+    }
+}
+
+// A splitter docked left or right is a vertical bar, dragged sideways.
+bool TSplitterAccessible::draggedSideways() const {
+    const Align side = AlignOf(widget());
+    return side == alLeft || side == alRight;
+}
+
+void* TSplitterAccessible::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::ValueInterface) {
+        return static_cast<QAccessibleValueInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QVariant TSplitterAccessible::currentValue() const {
+    return draggedSideways() ? widget()->x() : widget()->y();
+}
+
+// The position follows the user's drags only.
+void TSplitterAccessible::setCurrentValue(const QVariant&) {}
+
+QVariant TSplitterAccessible::maximumValue() const {
+    const QWidget* parent = widget()->parentWidget();
+    if (!parent) {
+        return 0;
+    }
+    return draggedSideways() ? parent->width() - widget()->width()
+                             : parent->height() - widget()->height();
+}
+
+QVariant TSplitterAccessible::minimumValue() const {
+    return 0;
+}
+
+QVariant TSplitterAccessible::minimumStepSize() const {
+    return 1;
+}

@@ -1,0 +1,30 @@
+// What a screen reader learns of a status bar: one label per panel, carrying the panel's text.
+#pragma once
+
+#include <QAccessibleWidget>
+
+#include <vector>
+
+class TStatusBar;
+
+class TStatusBarAccessible : public QAccessibleWidget {
+public:
+    explicit TStatusBarAccessible(TStatusBar* bar);
+    ~TStatusBarAccessible() override;
+
+    // Lets the bridge make one for every status bar; called once by the first bar.
+    static void installFactory();
+    // Announces a panel's new text to a screen reader, when one listens.
+    static void announcePanelText(TStatusBar* bar, int index);
+
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+
+    TStatusBar* bar() const;
+
+private:
+    // The panels' interfaces, made when first asked for and owned by Qt's registry.
+    mutable std::vector<QAccessible::Id> panels_;
+};
