@@ -41,13 +41,6 @@ std::string MakeBatchText(const std::string& folder) {
     return text;
 }
 
-bool WriteWhole(const std::string& path, const std::string& text) {
-    platform::File file = platform::File::CreateForWriting(path);
-    if (text.empty())
-        return true;
-    return file.Write(text.data(), text.size()) == text.size();
-}
-
 } // namespace
 
 TRedcodeCompiler::TRedcodeCompiler()
@@ -69,11 +62,11 @@ TRedcodeCompiler::TRedcodeCompiler(const std::string& workFolder,
       workFolderProblem_(workFolderProblem), scriptReachesFolder_(!scriptFolder.empty()) {}
 
 bool TRedcodeCompiler::WriteInputFile() {
-    return WriteWhole(InputFileName, InputText);
+    return platform::WriteWholeFile(InputFileName, InputText);
 }
 
 bool TRedcodeCompiler::WriteBatchFile() {
-    return WriteWhole(BatchFileName, BatchText);
+    return platform::WriteWholeFile(BatchFileName, BatchText);
 }
 
 bool TRedcodeCompiler::ReadOutputFile() {
