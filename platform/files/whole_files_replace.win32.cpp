@@ -5,6 +5,8 @@
 #include "platform/files/device_names.h"
 #include "platform/files/file_errors.h"
 #include "platform/files/files.h"
+#include "platform/files/native_files.h"
+#include "platform/files/owned_handle.win32.h"
 #include "platform/files/whole_files.h"
 
 #include <windows.h>
@@ -47,30 +49,6 @@ std::wstring FinalPathOf(HANDLE file) {
         return final.substr(4);
     return final;
 }
-
-// Closes a handle when it goes out of scope, unless closed before.
-class OpenHandle {
-public:
-    explicit OpenHandle(HANDLE handle) : handle_(handle) {}
-    ~OpenHandle() { Close(); }
-    OpenHandle(const OpenHandle&) = delete;
-    OpenHandle& operator=(const OpenHandle&) = delete;
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    void Close() { Reset(INVALID_HANDLE_VALUE); }
-    // Takes another handle, closing the one held; the system's last error stays as it was.
-    void Reset(HANDLE handle) {
-        if (valid()) {
-            const DWORD error = GetLastError();
-            CloseHandle(handle_);
-            SetLastError(error);
-        }
-        handle_ = handle;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 bool IsDiskFull(DWORD error) {
     return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ||
@@ -115,8 +93,8 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     const DWORD attributes = GetFileAttributesW(widePath.c_str());
     const bool throughLink =
         attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    OpenHandle old(CreateFileW(widePath.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    OwnedHandle old(CreateFileW(widePath.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     const bool existed = old.valid();
     if (!existed && throughLink && GetLastError() == ERROR_FILE_NOT_FOUND) {
         // A link to a file that does not exist yet: the file is to be made where the link
@@ -126,14 +104,14 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     }
     if (!old.valid() && GetLastError() != ERROR_FILE_NOT_FOUND)
-        throw EFCreateError(path, SystemErrorText(GetLastError()));
+        throw EFCreateError(path, native::SystemMessage(GetLastError()));
     BY_HANDLE_FILE_INFORMATION oldFile{};
     if (existed) {
         // The last guard, for anything else that is no file on a disk.
         if (GetFileType(old.get()) != FILE_TYPE_DISK)
             throw EFCreateError(path, kNotARegularFileReason);
         if (!GetFileInformationByHandle(old.get(), &oldFile))
-            throw EFCreateError(path, SystemErrorText(GetLastError()));
+            throw EFCreateError(path, native::SystemMessage(GetLastError()));
     }
     const LONGLONG oldSize =
         (static_cast<LONGLONG>(oldFile.nFileSizeHigh) << 32) | oldFile.nFileSizeLow;
@@ -148,7 +126,7 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     if (old.valid() && throughLink) {
         target = FinalPathOf(old.get());
         if (target.empty())
-            throw EFCreateError(path, SystemErrorText(GetLastError()));
+            throw EFCreateError(path, native::SystemMessage(GetLastError()));
     }
 
     wchar_t temporary[MAX_PATH];
@@ -158,7 +136,7 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
             RewriteInPlace(old.get(), oldSize, bytes);
             return;
         }
-        throw EFCreateError(path, SystemErrorText(GetLastError()));
+        throw EFCreateError(path, native::SystemMessage(GetLastError()));
     }
     old.Close();
     const HANDLE fresh = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -166,7 +144,7 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     if (fresh == INVALID_HANDLE_VALUE) {
         const DWORD cause = GetLastError();
         DeleteFileW(temporary);
-        throw EFCreateError(path, SystemErrorText(cause));
+        throw EFCreateError(path, native::SystemMessage(cause));
     }
     DWORD written = 0;
     bool ok = bytes.empty() || (WriteFile(fresh, bytes.data(), static_cast<DWORD>(bytes.size()),
@@ -192,7 +170,7 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
         DeleteFileW(temporary); // the old file, if any, is untouched
         if (IsDiskFull(cause))
             throw EWriteError();
-        throw EFCreateError(path, SystemErrorText(cause));
+        throw EFCreateError(path, native::SystemMessage(cause));
     }
     // The old file has already been moved out of the way, and the new bytes exist only in the
     // temporary file: put it in place, or at least keep it, rather than lose both.

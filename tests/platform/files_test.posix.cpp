@@ -1,6 +1,7 @@
 // File services on POSIX: the reasons strerror gives, links, and folders that refuse new files.
 #include "platform/files/file_errors.h"
 #include "platform/files/files.h"
+#include "platform/files/native_files.h"
 #include "platform/files/whole_files.h"
 #include "tests/support/test_system.h"
 
@@ -198,7 +199,7 @@ TEST(WorkFolderOnPosix, TheChainGoesOnPastAnUnusablePlaceAndNamesTheLastOneWhere
         unsetenv("HOME");
         const platform::WorkFolderChoice choice = platform::ChooseWorkFolder(s + "/refusing/");
         return choice.folder == "/nonexistent/.cache/tarnwicks-redcode-editor/" &&
-               choice.problem == SystemErrorText(EACCES);
+               choice.problem == platform::native::SystemMessage(EACCES);
     }));
 }
 

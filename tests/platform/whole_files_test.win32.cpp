@@ -3,6 +3,7 @@
 // rewritten in place, and a replace that fails after moving the old file away never loses the
 // new bytes.
 #include "platform/files/file_errors.h"
+#include "platform/files/native_files.h"
 #include "platform/files/whole_files.h"
 #include "platform/files/whole_files_replace.win32.h"
 #include "tests/platform/error_message.h"
@@ -181,7 +182,7 @@ TEST_F(ReplaceStepFailing, ARefusedSwapRaisesTheCreateErrorWithTheSystemsReason)
     platform::detail::replaceFileStep = ReplaceRefused;
     EXPECT_EQ(MessageOf<EFCreateError>([&] { platform::ReplaceWholeFile(path, "new content"); }),
               "Cannot create file \"" + path + "\". " +
-                  TrimSystemErrorText(SystemErrorText(ERROR_ACCESS_DENIED)));
+                  TrimSystemErrorText(platform::native::SystemMessage(ERROR_ACCESS_DENIED)));
     EXPECT_EQ(FilesIn(scratch.Path()),
               (std::map<std::string, std::string>{{"warrior.red", "old content"}}));
 }
