@@ -9,22 +9,24 @@
 #include "platform/files/owned_handle.win32.h"
 #include "platform/files/whole_files.h"
 
+#include <utility>
 #include <windows.h>
 
 namespace platform {
 
-namespace detail {
+namespace {
 
+// ReplaceFileW with no backup, keeping the old file's attributes and security.
 bool SystemReplaceFile(const std::wstring& replaced, const std::wstring& replacement) {
     return ReplaceFileW(replaced.c_str(), replacement.c_str(), nullptr,
                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != FALSE;
 }
 
-ReplaceFileStep replaceFileStep = SystemReplaceFile;
-
-} // namespace detail
-
-namespace {
+// The step every save goes through; SystemReplaceFile unless another is installed.
+ReplaceFileStep& ActiveReplaceFileStep() {
+    static ReplaceFileStep step = SystemReplaceFile;
+    return step;
+}
 
 std::wstring FolderOf(const std::wstring& path) {
     const auto separator = path.find_last_of(L"\\/:");
@@ -161,7 +163,7 @@ void WriteTemporaryFile(const std::string& path, const std::wstring& temporary,
 // and security; where there was none, the new file is simply moved.
 void PutInPlace(const std::string& path, const std::wstring& temporary, const std::wstring& target,
                 bool replacing) {
-    if (replacing ? detail::replaceFileStep(target, temporary)
+    if (replacing ? ActiveReplaceFileStep()(target, temporary)
                   : MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
         return;
     const DWORD cause = GetLastError();
@@ -183,6 +185,13 @@ void PutInPlace(const std::string& path, const std::wstring& temporary, const st
 }
 
 } // namespace
+
+ScopedReplaceFileStep::ScopedReplaceFileStep(ReplaceFileStep step)
+    : previous_(std::exchange(ActiveReplaceFileStep(), std::move(step))) {}
+
+ScopedReplaceFileStep::~ScopedReplaceFileStep() {
+    ActiveReplaceFileStep() = std::move(previous_);
+}
 
 void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     // NUL, CON, COM1 or \\.\pipe\name hold no file's bytes, and opening them already

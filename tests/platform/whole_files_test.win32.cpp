@@ -142,30 +142,23 @@ std::map<std::string, std::string> FilesIn(const std::filesystem::path& folder) 
     return files;
 }
 
-class ReplaceStepFailing : public testing::Test {
-protected:
-    ~ReplaceStepFailing() override {
-        platform::detail::replaceFileStep = platform::detail::SystemReplaceFile;
-    }
-};
-
 } // namespace
 
-TEST_F(ReplaceStepFailing, AfterTheOldFileWasMovedAwayTheNewFileStillTakesItsPlace) {
+TEST(ReplaceStepFailing, AfterTheOldFileWasMovedAwayTheNewFileStillTakesItsPlace) {
     ScratchFolder scratch;
     const std::string path = scratch.File("warrior.red");
     WriteBytes(path, "old content");
-    platform::detail::replaceFileStep = ReplaceFailingAfterMovingTheOldFileAway;
+    const platform::ScopedReplaceFileStep failing(ReplaceFailingAfterMovingTheOldFileAway);
     platform::ReplaceWholeFile(path, "new content");
     EXPECT_EQ(FilesIn(scratch.Path()),
               (std::map<std::string, std::string>{{"warrior.red", "new content"}}));
 }
 
-TEST_F(ReplaceStepFailing, WhenTheNewFileCannotFollowItIsKeptAndTheWriteErrorRaised) {
+TEST(ReplaceStepFailing, WhenTheNewFileCannotFollowItIsKeptAndTheWriteErrorRaised) {
     ScratchFolder scratch;
     const std::string path = scratch.File("warrior.red");
     WriteBytes(path, "old content");
-    platform::detail::replaceFileStep = ReplaceFailingWhileTheNameIsTaken;
+    const platform::ScopedReplaceFileStep failing(ReplaceFailingWhileTheNameIsTaken);
     EXPECT_THROW(platform::ReplaceWholeFile(path, "new content"), EWriteError);
     const auto files = FilesIn(scratch.Path());
     ASSERT_EQ(files.size(), 1u);
@@ -175,11 +168,11 @@ TEST_F(ReplaceStepFailing, WhenTheNewFileCannotFollowItIsKeptAndTheWriteErrorRai
 
 // The new bytes were written; only their place was refused: the user reads why, not that the
 // disk is full, and finds the old file as it was and no stray temporary file.
-TEST_F(ReplaceStepFailing, ARefusedSwapRaisesTheCreateErrorWithTheSystemsReason) {
+TEST(ReplaceStepFailing, ARefusedSwapRaisesTheCreateErrorWithTheSystemsReason) {
     ScratchFolder scratch;
     const std::string path = scratch.File("warrior.red");
     WriteBytes(path, "old content");
-    platform::detail::replaceFileStep = ReplaceRefused;
+    const platform::ScopedReplaceFileStep refusing(ReplaceRefused);
     EXPECT_EQ(MessageOf<EFCreateError>([&] { platform::ReplaceWholeFile(path, "new content"); }),
               "Cannot create file \"" + path + "\". " +
                   TrimSystemErrorText(platform::native::SystemMessage(ERROR_ACCESS_DENIED)));
