@@ -289,7 +289,7 @@ TEST_F(CompileTest, AFolderThatCannotBeWrittenRaisesTheCreateErrorAndRunsNothing
 TEST_F(CompileTest, AWorkFolderFoundUnusableRaisesItsProblemAndRunsNothing) {
     FakePmarsw95("touch \"" + programs.File("ran") + "\"");
     const std::string unusable = folder.File("gone") + "/";
-    TRedcodeCompiler stuck(unusable, std::strerror(EACCES));
+    TRedcodeCompiler stuck(platform::WorkFolderChoice{unusable, std::strerror(EACCES)});
     stuck.OutputText = "old listing";
     try {
         stuck.Compile();
