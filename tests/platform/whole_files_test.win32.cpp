@@ -6,9 +6,9 @@
 #include "platform/files/native_files.h"
 #include "platform/files/whole_files.h"
 #include "platform/files/whole_files_replace.win32.h"
-#include "tests/platform/error_message.h"
 #include "tests/support/test_folders.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -17,6 +17,8 @@
 #include <string>
 
 using namespace testing_support;
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 TEST(ReplaceWholeFileOnWindows, AFileAnotherProgramHoldsRaisesTheCreateErrorAndStaysAsItWas) {
     ScratchFolder scratch;
@@ -42,10 +44,12 @@ TEST(WholeFilesOnWindows, ADeviceOrPipeIsRefusedByLoadAndSaveWithoutOpeningIt) {
     for (const std::string& path :
          {std::string("NUL"), std::string("COM1"), std::string("con.red"), pipe}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(MessageOf<EFOpenError>([&] { platform::ReadWholeFile(path); }),
-                  "Cannot open file \"" + path + "\". Not a regular file");
-        EXPECT_EQ(MessageOf<EFCreateError>([&] { platform::ReplaceWholeFile(path, "new"); }),
-                  "Cannot create file \"" + path + "\". Not a regular file");
+        EXPECT_THAT([&] { platform::ReadWholeFile(path); },
+                    ThrowsMessage<EFOpenError>(
+                        StrEq("Cannot open file \"" + path + "\". Not a regular file")));
+        EXPECT_THAT([&] { platform::ReplaceWholeFile(path, "new"); },
+                    ThrowsMessage<EFCreateError>(
+                        StrEq("Cannot create file \"" + path + "\". Not a regular file")));
     }
     const HANDLE client = CreateFileA(pipe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -173,9 +177,10 @@ TEST(ReplaceStepFailing, ARefusedSwapRaisesTheCreateErrorWithTheSystemsReason) {
     const std::string path = scratch.File("warrior.red");
     WriteBytes(path, "old content");
     const platform::ScopedReplaceFileStep refusing(ReplaceRefused);
-    EXPECT_EQ(MessageOf<EFCreateError>([&] { platform::ReplaceWholeFile(path, "new content"); }),
-              "Cannot create file \"" + path + "\". " +
-                  TrimSystemErrorText(platform::native::SystemMessage(ERROR_ACCESS_DENIED)));
+    EXPECT_THAT([&] { platform::ReplaceWholeFile(path, "new content"); },
+                ThrowsMessage<EFCreateError>(StrEq(
+                    "Cannot create file \"" + path + "\". " +
+                    TrimSystemErrorText(platform::native::SystemMessage(ERROR_ACCESS_DENIED)))));
     EXPECT_EQ(FilesIn(scratch.Path()),
               (std::map<std::string, std::string>{{"warrior.red", "old content"}}));
 }
