@@ -41,39 +41,23 @@ std::string MakeBatchText(const std::string& folder) {
     return text;
 }
 
-bool WriteWhole(const std::string& path, const std::string& text) {
-    platform::File file = platform::File::CreateForWriting(path);
-    if (text.empty())
-        return true;
-    return file.Write(text.data(), text.size()) == text.size();
-}
-
 } // namespace
 
-TRedcodeCompiler::TRedcodeCompiler()
-    : TRedcodeCompiler(platform::ChooseWorkFolder(platform::ProgramFolder())) {}
+TRedcodeCompiler::TRedcodeCompiler(const platform::WorkFolderChoice& workFolder)
+    : workFolder_(workFolder.folder), workFolderProblem_(workFolder.problem),
+      scriptFolder_(ScriptFolder(workFolder.folder)), InputFileName(workFolder_ + kInputName),
+      OutputFileName(workFolder_ + kOutputName), ErrorFileName(workFolder_ + kErrorName),
+      BatchFileName(workFolder_ + "Compile.bat"), BatchText(MakeBatchText(scriptFolder_)) {}
 
-TRedcodeCompiler::TRedcodeCompiler(const platform::WorkFolderChoice& choice)
-    : TRedcodeCompiler(choice.folder, choice.problem) {}
-
-TRedcodeCompiler::TRedcodeCompiler(const std::string& workFolder,
-                                   const std::string& workFolderProblem)
-    : TRedcodeCompiler(workFolder, workFolderProblem, ScriptFolder(workFolder)) {}
-
-TRedcodeCompiler::TRedcodeCompiler(const std::string& workFolder,
-                                   const std::string& workFolderProblem,
-                                   const std::string& scriptFolder)
-    : InputFileName(workFolder + kInputName), OutputFileName(workFolder + kOutputName),
-      ErrorFileName(workFolder + kErrorName), BatchFileName(workFolder + "Compile.bat"),
-      BatchText(MakeBatchText(scriptFolder)), workFolder_(workFolder),
-      workFolderProblem_(workFolderProblem), scriptReachesFolder_(!scriptFolder.empty()) {}
+TRedcodeCompiler::TRedcodeCompiler(const std::string& workFolder)
+    : TRedcodeCompiler(platform::WorkFolderChoice{workFolder, {}}) {}
 
 bool TRedcodeCompiler::WriteInputFile() {
-    return WriteWhole(InputFileName, InputText);
+    return platform::WriteWholeFile(InputFileName, InputText);
 }
 
 bool TRedcodeCompiler::WriteBatchFile() {
-    return WriteWhole(BatchFileName, BatchText);
+    return platform::WriteWholeFile(BatchFileName, BatchText);
 }
 
 bool TRedcodeCompiler::ReadOutputFile() {
@@ -90,7 +74,7 @@ bool TRedcodeCompiler::Compile() {
     // A folder the script cannot name is refused before anything is written. WorkFolderFor
     // passes over a program folder like that; only a user's own folder or one given by the
     // caller comes here.
-    if (!scriptReachesFolder_)
+    if (scriptFolder_.empty())
         return false;
     // Another copy of the editor sharing the folder would otherwise compile our source or
     // leave us its listing: the whole pipeline is one turn, and a second copy waits for it.

@@ -1,24 +1,28 @@
 // TRedcodeCompiler: turns a Redcode source text into the external assembler's listing and errors.
 #pragma once
 
-#include <string>
+#include "platform/files/files.h"
 
-namespace platform {
-struct WorkFolderChoice;
-}
+#include <string>
 
 // Works through four files in one folder: it writes the source and a three-line script, runs
 // the script hidden, and reads back the listing and the error text that pmarsw95 left. A fifth,
 // Compile.lock, keeps compiles in the same folder apart.
 class TRedcodeCompiler {
+    // First, as the file names and the script are made from them.
+    const std::string workFolder_;
+    const std::string workFolderProblem_;
+    // The work folder as the script spells it; empty where no spelling reaches it.
+    const std::string scriptFolder_;
+
 public:
-    // Work files in the folder of the running executable, or where it cannot be written, in
-    // the user's own work folder (platform::ChooseWorkFolder).
-    TRedcodeCompiler();
-    // Work files in workFolder, which must end with its separator; a problem of the folder's
-    // already known is what Compile raises.
-    explicit TRedcodeCompiler(const std::string& workFolder,
-                              const std::string& workFolderProblem = {});
+    // Work files in the folder chosen for them: by default the folder of the running
+    // executable, or where it cannot be written, the user's own work folder. A problem the
+    // choice found with the folder is what Compile raises.
+    explicit TRedcodeCompiler(const platform::WorkFolderChoice& workFolder =
+                                  platform::ChooseWorkFolder(platform::ProgramFolder()));
+    // Work files in workFolder, which must end with its separator.
+    explicit TRedcodeCompiler(const std::string& workFolder);
     ~TRedcodeCompiler() = default;
 
     TRedcodeCompiler(const TRedcodeCompiler&) = delete;
@@ -53,13 +57,4 @@ public:
     // and why, before anything is written.
     // Where a folder has a result's name, the script is not run and the results read as empty.
     bool Compile();
-
-private:
-    explicit TRedcodeCompiler(const platform::WorkFolderChoice& choice);
-    TRedcodeCompiler(const std::string& workFolder, const std::string& workFolderProblem,
-                     const std::string& scriptFolder);
-
-    const std::string workFolder_;
-    const std::string workFolderProblem_;
-    const bool scriptReachesFolder_;
 };

@@ -1,8 +1,6 @@
 // Messages of the file errors.
 #include "platform/files/file_errors.h"
 
-#include "platform/files/native_files.h"
-
 namespace {
 
 std::string FileErrorMessage(const char* verb, const std::string& path, const std::string& reason) {
@@ -19,10 +17,6 @@ EFOpenError::EFOpenError(const std::string& path, const std::string& systemReaso
 
 EFDeleteError::EFDeleteError(const std::string& path, const std::string& systemReason)
     : EFileError(FileErrorMessage("delete", path, systemReason)) {}
-
-std::string SystemErrorText(unsigned long code) {
-    return platform::native::SystemMessage(code);
-}
 
 std::string TrimSystemErrorText(std::string text) {
     while (!text.empty()) {

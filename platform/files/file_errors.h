@@ -50,10 +50,6 @@ inline constexpr char kNotARegularFileReason[] = "Not a regular file";
 inline constexpr char kNotAFolderOfTheUsersOwnReason[] = "Not a folder of the user's own";
 inline constexpr char kNoUserFolderReason[] = "No folder of the user's own can be found";
 
-// The operating system's own text for an error code: errno's on POSIX, GetLastError's on
-// Windows. Untrimmed; the file errors trim it.
-std::string SystemErrorText(unsigned long code);
-
-// Removes trailing blanks, control characters and full stops from a system's error text, which
-// tends to end in ".\r\n".
+// Removes trailing blanks, control characters and full stops from a system's error text
+// (platform::native::SystemMessage), which tends to end in ".\r\n".
 std::string TrimSystemErrorText(std::string text);

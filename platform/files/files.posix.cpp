@@ -21,7 +21,8 @@ namespace platform {
 
 namespace {
 
-int Descriptor(std::intptr_t handle) {
+// The descriptor a File's handle holds.
+int DescriptorOf(std::intptr_t handle) {
     return static_cast<int>(handle);
 }
 
@@ -67,22 +68,22 @@ constexpr char kUserWorkFolderName[] = "tarnwicks-redcode-editor";
 // put links in it to the user's files, or change the script between its writing and its run.
 std::string UserFolderProblem(const std::string& folder) {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return SystemErrorText(errno);
+        return native::SystemMessage(errno);
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return errno == ELOOP || errno == ENOTDIR ? kNotAFolderOfTheUsersOwnReason
-                                                  : SystemErrorText(errno);
+                                                  : native::SystemMessage(errno);
     struct stat status {};
     std::string problem;
     if (fstat(fd, &status) != 0)
-        problem = SystemErrorText(errno);
+        problem = native::SystemMessage(errno);
     else if (status.st_uid != geteuid())
         problem = kNotAFolderOfTheUsersOwnReason;
     else if ((status.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0)
-        problem = SystemErrorText(errno);
+        problem = native::SystemMessage(errno);
     close(fd);
     if (problem.empty() && !CanCreateFileIn(folder + "/"))
-        problem = SystemErrorText(errno);
+        problem = native::SystemMessage(errno);
     return problem;
 }
 
@@ -119,7 +120,7 @@ WorkFolderChoice ChooseWorkFolder(const std::string& programFolder) {
         std::error_code cause;
         if (made)
             std::filesystem::create_directories(base, cause);
-        choice = {folder, cause ? SystemErrorText(static_cast<unsigned long>(cause.value()))
+        choice = {folder, cause ? native::SystemMessage(static_cast<unsigned long>(cause.value()))
                                 : UserFolderProblem(base + "/" + kUserWorkFolderName)};
     };
     for (const auto& [base, made] : places) {
@@ -149,7 +150,7 @@ bool RemoveFileIfPresent(const std::string& path) {
     if (S_ISDIR(status.st_mode))
         return false;
     if (unlink(path.c_str()) != 0 && errno != ENOENT)
-        throw EFDeleteError(path, SystemErrorText(errno));
+        throw EFDeleteError(path, native::SystemMessage(errno));
     return true;
 }
 
@@ -159,11 +160,11 @@ File File::CreateForWriting(const std::string& path) {
     // put in its place would have the warrior written over the file it names.
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0)
-        throw EFCreateError(path, SystemErrorText(errno));
+        throw EFCreateError(path, native::SystemMessage(errno));
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0) {
         const int cause = errno;
         close(fd);
-        throw EFCreateError(path, SystemErrorText(cause));
+        throw EFCreateError(path, native::SystemMessage(cause));
     }
     return File(fd);
 }
@@ -175,11 +176,11 @@ namespace {
 int OpenReadOnly(const std::string& path, int flags, struct stat& status) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | flags);
     if (fd < 0)
-        throw EFOpenError(path, SystemErrorText(errno));
+        throw EFOpenError(path, native::SystemMessage(errno));
     if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
         const int cause = S_ISDIR(status.st_mode) ? EISDIR : errno;
         close(fd);
-        throw EFOpenError(path, SystemErrorText(cause));
+        throw EFOpenError(path, native::SystemMessage(cause));
     }
     return fd;
 }
@@ -208,7 +209,7 @@ File File::OpenStreamForReading(const std::string& path) {
 
 std::int64_t File::Size() const {
     struct stat status {};
-    if (fstat(Descriptor(handle_), &status) != 0)
+    if (fstat(DescriptorOf(handle_), &status) != 0)
         return -1;
     return status.st_size;
 }
@@ -216,7 +217,7 @@ std::int64_t File::Size() const {
 std::size_t File::Write(const void* data, std::size_t count) {
     ssize_t written;
     do
-        written = write(Descriptor(handle_), data, count);
+        written = write(DescriptorOf(handle_), data, count);
     while (written < 0 && errno == EINTR);
     return written < 0 ? 0 : static_cast<std::size_t>(written);
 }
@@ -224,7 +225,7 @@ std::size_t File::Write(const void* data, std::size_t count) {
 std::optional<std::size_t> File::Read(void* data, std::size_t count) {
     ssize_t got;
     do
-        got = read(Descriptor(handle_), data, count);
+        got = read(DescriptorOf(handle_), data, count);
     while (got < 0 && errno == EINTR);
     if (got < 0)
         return std::nullopt;
@@ -234,7 +235,7 @@ std::optional<std::size_t> File::Read(void* data, std::size_t count) {
 namespace native {
 
 void CloseFileHandle(std::intptr_t handle) {
-    close(Descriptor(handle));
+    close(DescriptorOf(handle));
 }
 
 // A file fails with EWOULDBLOCK here only when another program holds its lock, for which

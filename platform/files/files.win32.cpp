@@ -176,14 +176,14 @@ bool RemoveFileIfPresent(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return false;
-    throw EFDeleteError(path, SystemErrorText(cause));
+    throw EFDeleteError(path, native::SystemMessage(cause));
 }
 
 File File::CreateForWriting(const std::string& path) {
     const HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                       nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        throw EFCreateError(path, SystemErrorText(GetLastError()));
+        throw EFCreateError(path, native::SystemMessage(GetLastError()));
     return File(reinterpret_cast<std::intptr_t>(handle));
 }
 
@@ -204,7 +204,7 @@ File File::OpenStreamForReading(const std::string& path) {
         CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        throw EFOpenError(path, SystemErrorText(GetLastError()));
+        throw EFOpenError(path, native::SystemMessage(GetLastError()));
     return File(reinterpret_cast<std::intptr_t>(handle));
 }
 

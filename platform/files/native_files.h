@@ -1,4 +1,4 @@
-// The two primitives each platform's files.*.cpp supplies to the platform-neutral file code.
+// The two primitives each platform's files.*.cpp supplies to the rest of the file code.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,8 @@ namespace platform::native {
 // Closes an open file's descriptor (POSIX) or handle (Windows).
 void CloseFileHandle(std::intptr_t handle);
 
-// The system's own words for an error code (errno's, GetLastError's), untrimmed.
+// The system's own words for an error code (errno's, GetLastError's), untrimmed: the reason a
+// file error gives, which trims it.
 std::string SystemMessage(unsigned long code);
 
 } // namespace platform::native

@@ -1,5 +1,5 @@
-// Reading a whole file into memory, on the platform's file services: one reader, three ways
-// of taking a file that is absent or shorter than it said.
+// Reading a whole file into memory and writing one, on the platform's file services: one
+// reader, three ways of taking a file that is absent or shorter than it said, and one writer.
 #include "platform/files/whole_files.h"
 
 #include "platform/files/file_errors.h"
@@ -69,6 +69,13 @@ bool ReadWholeFileNoThrow(const std::string& path, std::string& bytes) {
     } catch (const EFileError&) {
         return false;
     }
+}
+
+bool WriteWholeFile(const std::string& path, std::string_view bytes) {
+    File file = File::CreateForWriting(path);
+    if (bytes.empty())
+        return true;
+    return file.Write(bytes.data(), bytes.size()) == bytes.size();
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
-// Reading a whole file into memory, and replacing a file's content without risking the old one.
+// Reading a whole file into memory, writing one, and replacing a file's content without risking
+// the old one.
 #pragma once
 
 #include <string>
@@ -24,6 +25,12 @@ bool ReadWholeFileAbsentAsEmpty(const std::string& path, std::string& bytes);
 // pipe once a writer comes. False when it cannot be opened (a folder included) or a read
 // fails; no file error escapes.
 bool ReadWholeFileNoThrow(const std::string& path, std::string& bytes);
+
+// Creates the file at path, or empties an existing one, and writes the bytes in one request:
+// a work file of our own, written while nobody else holds it (File::CreateForWriting, whose
+// EFCreateError it raises). False when fewer bytes were written. Unlike ReplaceWholeFile the old
+// content is gone before the new is written.
+bool WriteWholeFile(const std::string& path, std::string_view bytes);
 
 // Gives the file at path exactly these bytes, or leaves it as it was. A file that cannot be
 // written (read-only, held by another program, a pipe, socket or device, in a folder without

@@ -1,6 +1,7 @@
 // Replacing a file's content on POSIX: a flushed temporary file renamed over the old one where
 // no one can tell the two apart, the old file rewritten in place elsewhere.
 #include "platform/files/file_errors.h"
+#include "platform/files/native_files.h"
 #include "platform/files/whole_files.h"
 
 #include <cerrno>
@@ -19,16 +20,16 @@ namespace platform {
 
 namespace {
 
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
+// A descriptor this scope owns, closed when it goes out of scope.
+class OwnedDescriptor {
 public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
+    explicit OwnedDescriptor(int fd) : fd_(fd) {}
+    ~OwnedDescriptor() {
         if (fd_ >= 0)
             close(fd_);
     }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
+    OwnedDescriptor(const OwnedDescriptor&) = delete;
+    OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
     int get() const { return fd_; }
 
 private:
@@ -48,11 +49,12 @@ std::string FollowLinks(const std::string& path) {
         if (lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
             return target;
         if (followed == kMostLinksFollowed)
-            throw EFCreateError(path, SystemErrorText(ELOOP));
+            throw EFCreateError(path, native::SystemMessage(ELOOP));
         std::error_code error;
         const std::filesystem::path named = std::filesystem::read_symlink(target, error);
         if (error)
-            throw EFCreateError(path, SystemErrorText(static_cast<unsigned long>(error.value())));
+            throw EFCreateError(path,
+                                native::SystemMessage(static_cast<unsigned long>(error.value())));
         target = named.is_absolute()
                      ? named.string()
                      : (std::filesystem::path(target).parent_path() / named).string();
@@ -153,7 +155,7 @@ bool ReplaceUnseen(int old, const struct stat& oldStatus, const std::string& tar
     if (oldStatus.st_nlink != 1)
         return false;
     std::string temporary;
-    Descriptor fresh(CreateTemporaryBeside(target, temporary));
+    OwnedDescriptor fresh(CreateTemporaryBeside(target, temporary));
     if (fresh.get() < 0)
         return false;
     // The owner first: giving a file away clears its set-user and set-group bits.
@@ -203,9 +205,9 @@ void RewriteInPlace(int old, const struct stat& oldStatus, std::string_view byte
 // file, not mkstemp's private ones.
 void WriteNewFile(const std::string& path, const std::string& target, std::string_view bytes) {
     std::string temporary;
-    Descriptor fresh(CreateTemporaryBeside(target, temporary));
+    OwnedDescriptor fresh(CreateTemporaryBeside(target, temporary));
     if (fresh.get() < 0)
-        throw EFCreateError(path, SystemErrorText(errno));
+        throw EFCreateError(path, native::SystemMessage(errno));
     const mode_t mask = umask(0);
     umask(mask);
     if (fchmod(fresh.get(), 0666 & ~mask) != 0) {
@@ -230,15 +232,15 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     // The old file must be writable and held by no one, as if it were opened to be cut; the lock
     // is kept until the new content has taken its place. Not waiting, in case a pipe took the
     // file's place meanwhile.
-    Descriptor old(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    OwnedDescriptor old(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (old.get() < 0) {
         if (errno != ENOENT)
-            throw EFCreateError(path, SystemErrorText(errno));
+            throw EFCreateError(path, native::SystemMessage(errno));
         WriteNewFile(path, target, bytes);
         return;
     }
     if (flock(old.get(), LOCK_EX | LOCK_NB) != 0 || fstat(old.get(), &oldStatus) != 0)
-        throw EFCreateError(path, SystemErrorText(errno));
+        throw EFCreateError(path, native::SystemMessage(errno));
     if (!S_ISREG(oldStatus.st_mode))
         throw EFCreateError(path, kNotARegularFileReason);
     fcntl(old.get(), F_SETFL, fcntl(old.get(), F_GETFL) & ~O_NONBLOCK);

@@ -5,24 +5,28 @@
 #include "platform/files/device_names.h"
 #include "platform/files/file_errors.h"
 #include "platform/files/files.h"
+#include "platform/files/native_files.h"
+#include "platform/files/owned_handle.win32.h"
 #include "platform/files/whole_files.h"
 
+#include <utility>
 #include <windows.h>
 
 namespace platform {
 
-namespace detail {
+namespace {
 
+// ReplaceFileW with no backup, keeping the old file's attributes and security.
 bool SystemReplaceFile(const std::wstring& replaced, const std::wstring& replacement) {
     return ReplaceFileW(replaced.c_str(), replacement.c_str(), nullptr,
                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != FALSE;
 }
 
-ReplaceFileStep replaceFileStep = SystemReplaceFile;
-
-} // namespace detail
-
-namespace {
+// The step every save goes through; SystemReplaceFile unless another is installed.
+ReplaceFileStep& ActiveReplaceFileStep() {
+    static ReplaceFileStep step = SystemReplaceFile;
+    return step;
+}
 
 std::wstring FolderOf(const std::wstring& path) {
     const auto separator = path.find_last_of(L"\\/:");
@@ -47,30 +51,6 @@ std::wstring FinalPathOf(HANDLE file) {
         return final.substr(4);
     return final;
 }
-
-// Closes a handle when it goes out of scope, unless closed before.
-class OpenHandle {
-public:
-    explicit OpenHandle(HANDLE handle) : handle_(handle) {}
-    ~OpenHandle() { Close(); }
-    OpenHandle(const OpenHandle&) = delete;
-    OpenHandle& operator=(const OpenHandle&) = delete;
-    HANDLE get() const { return handle_; }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    void Close() { Reset(INVALID_HANDLE_VALUE); }
-    // Takes another handle, closing the one held; the system's last error stays as it was.
-    void Reset(HANDLE handle) {
-        if (valid()) {
-            const DWORD error = GetLastError();
-            CloseHandle(handle_);
-            SetLastError(error);
-        }
-        handle_ = handle;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 bool IsDiskFull(DWORD error) {
     return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ||
@@ -103,7 +83,115 @@ void RewriteInPlace(HANDLE file, LONGLONG oldSize, std::string_view bytes) {
         throw EWriteError();
 }
 
+// The file a save changes, opened as if it were to be cut: writable and held by no one.
+struct OldFile {
+    OwnedHandle handle;       // none where there is no file yet
+    bool existed = false;     // a file was there before the save
+    bool throughLink = false; // the path is a link (a reparse point)
+    BY_HANDLE_FILE_INFORMATION information{};
+
+    LONGLONG Size() const {
+        return (static_cast<LONGLONG>(information.nFileSizeHigh) << 32) | information.nFileSizeLow;
+    }
+};
+
+// Opens the old file for the save, or finds that there is none. Through a link to a file that
+// does not exist yet, the file is made for a moment where the link points, as a plain open for
+// writing would make it, so that its handle tells where that is; it goes again when closed.
+// EFCreateError when the file is there but cannot be opened so, or is no file on a disk.
+OldFile OpenOldFile(const std::string& path, const std::wstring& widePath) {
+    OldFile old;
+    const DWORD attributes = GetFileAttributesW(widePath.c_str());
+    old.throughLink =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    old.handle.Reset(CreateFileW(widePath.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    old.existed = old.handle.valid();
+    if (!old.existed && old.throughLink && GetLastError() == ERROR_FILE_NOT_FOUND) {
+        old.handle.Reset(CreateFileW(widePath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE,
+                                     nullptr));
+    }
+    if (!old.handle.valid() && GetLastError() != ERROR_FILE_NOT_FOUND)
+        throw EFCreateError(path, native::SystemMessage(GetLastError()));
+    if (old.existed) {
+        // The last guard, for anything else that is no file on a disk.
+        if (GetFileType(old.handle.get()) != FILE_TYPE_DISK)
+            throw EFCreateError(path, kNotARegularFileReason);
+        if (!GetFileInformationByHandle(old.handle.get(), &old.information))
+            throw EFCreateError(path, native::SystemMessage(GetLastError()));
+    }
+    return old;
+}
+
+// The file whose place the new file takes. Through a link that is the file it names, beside
+// which the new file goes: put in the link's place, it would replace the link.
+std::wstring FileToReplace(const std::string& path, const std::wstring& widePath,
+                           const OldFile& old) {
+    if (!old.handle.valid() || !old.throughLink)
+        return widePath;
+    std::wstring target = FinalPathOf(old.handle.get());
+    if (target.empty())
+        throw EFCreateError(path, native::SystemMessage(GetLastError()));
+    return target;
+}
+
+// Writes the bytes to the temporary file and flushes them. Where that fails the temporary file
+// goes again, and the old file, if any, is untouched.
+void WriteTemporaryFile(const std::string& path, const std::wstring& temporary,
+                        std::string_view bytes) {
+    OwnedHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        const DWORD cause = GetLastError();
+        DeleteFileW(temporary.c_str());
+        throw EFCreateError(path, native::SystemMessage(cause));
+    }
+    DWORD written = 0;
+    bool ok = bytes.empty() || (WriteFile(file.get(), bytes.data(),
+                                          static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                                written == bytes.size());
+    ok = FlushFileBuffers(file.get()) && ok;
+    file.Close();
+    if (!ok) {
+        DeleteFileW(temporary.c_str());
+        throw EWriteError();
+    }
+}
+
+// Puts the written temporary file in target's place. Replacing an old file keeps its attributes
+// and security; where there was none, the new file is simply moved.
+void PutInPlace(const std::string& path, const std::wstring& temporary, const std::wstring& target,
+                bool replacing) {
+    if (replacing ? ActiveReplaceFileStep()(target, temporary)
+                  : MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+        return;
+    const DWORD cause = GetLastError();
+    const bool oldFileMovedAway = replacing && (cause == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+                                                cause == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+    if (!oldFileMovedAway) {
+        // The new bytes were all written: the file's place was refused (the file became
+        // read-only or another program took it meanwhile), which the system can say why.
+        DeleteFileW(temporary.c_str()); // the old file, if any, is untouched
+        if (IsDiskFull(cause))
+            throw EWriteError();
+        throw EFCreateError(path, native::SystemMessage(cause));
+    }
+    // The old file has already been moved out of the way, and the new bytes exist only in the
+    // temporary file: put it in place, or at least keep it, rather than lose both.
+    if (!MoveFileExW(temporary.c_str(), target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        throw EWriteError();
+}
+
 } // namespace
+
+ScopedReplaceFileStep::ScopedReplaceFileStep(ReplaceFileStep step)
+    : previous_(std::exchange(ActiveReplaceFileStep(), std::move(step))) {}
+
+ScopedReplaceFileStep::~ScopedReplaceFileStep() {
+    ActiveReplaceFileStep() = std::move(previous_);
+}
 
 void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     // NUL, CON, COM1 or \\.\pipe\name hold no file's bytes, and opening them already
@@ -111,93 +199,25 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     if (NamesWindowsDevice(path))
         throw EFCreateError(path, kNotARegularFileReason);
     const std::wstring widePath = WidePath(path);
-    // The old file must be writable and held by no one, as if it were opened to be cut.
-    const DWORD attributes = GetFileAttributesW(widePath.c_str());
-    const bool throughLink =
-        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    OpenHandle old(CreateFileW(widePath.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    const bool existed = old.valid();
-    if (!existed && throughLink && GetLastError() == ERROR_FILE_NOT_FOUND) {
-        // A link to a file that does not exist yet: the file is to be made where the link
-        // points, as a plain open for writing would make it. Made for a moment, it tells where
-        // that is, and goes again when closed.
-        old.Reset(CreateFileW(widePath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-    }
-    if (!old.valid() && GetLastError() != ERROR_FILE_NOT_FOUND)
-        throw EFCreateError(path, SystemErrorText(GetLastError()));
-    BY_HANDLE_FILE_INFORMATION oldFile{};
-    if (existed) {
-        // The last guard, for anything else that is no file on a disk.
-        if (GetFileType(old.get()) != FILE_TYPE_DISK)
-            throw EFCreateError(path, kNotARegularFileReason);
-        if (!GetFileInformationByHandle(old.get(), &oldFile))
-            throw EFCreateError(path, SystemErrorText(GetLastError()));
-    }
-    const LONGLONG oldSize =
-        (static_cast<LONGLONG>(oldFile.nFileSizeHigh) << 32) | oldFile.nFileSizeLow;
+    OldFile old = OpenOldFile(path, widePath);
     // A new file in place of one with other names would leave them the old text.
-    if (existed && oldFile.nNumberOfLinks > 1) {
-        RewriteInPlace(old.get(), oldSize, bytes);
+    if (old.existed && old.information.nNumberOfLinks > 1) {
+        RewriteInPlace(old.handle.get(), old.Size(), bytes);
         return;
     }
-    // Through a link the new file goes beside the file it names and takes that file's place:
-    // put in the link's place, it would replace the link.
-    std::wstring target = widePath;
-    if (old.valid() && throughLink) {
-        target = FinalPathOf(old.get());
-        if (target.empty())
-            throw EFCreateError(path, SystemErrorText(GetLastError()));
-    }
-
+    const std::wstring target = FileToReplace(path, widePath, old);
     wchar_t temporary[MAX_PATH];
     if (GetTempFileNameW(FolderOf(target).c_str(), L"red", 0, temporary) == 0) {
         // A folder that takes no new file: its file can still be written where it is.
-        if (existed) {
-            RewriteInPlace(old.get(), oldSize, bytes);
+        if (old.existed) {
+            RewriteInPlace(old.handle.get(), old.Size(), bytes);
             return;
         }
-        throw EFCreateError(path, SystemErrorText(GetLastError()));
+        throw EFCreateError(path, native::SystemMessage(GetLastError()));
     }
-    old.Close();
-    const HANDLE fresh = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (fresh == INVALID_HANDLE_VALUE) {
-        const DWORD cause = GetLastError();
-        DeleteFileW(temporary);
-        throw EFCreateError(path, SystemErrorText(cause));
-    }
-    DWORD written = 0;
-    bool ok = bytes.empty() || (WriteFile(fresh, bytes.data(), static_cast<DWORD>(bytes.size()),
-                                          &written, nullptr) &&
-                                written == bytes.size());
-    ok = FlushFileBuffers(fresh) && ok;
-    CloseHandle(fresh);
-    if (!ok) {
-        DeleteFileW(temporary); // the old file, if any, is untouched
-        throw EWriteError();
-    }
-
-    // Replacing keeps the old file's attributes and security; a new file is simply moved.
-    if (existed ? detail::replaceFileStep(target, temporary)
-                : MoveFileExW(temporary, target.c_str(), MOVEFILE_WRITE_THROUGH))
-        return;
-    const DWORD cause = GetLastError();
-    const bool oldFileMovedAway = existed && (cause == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
-                                              cause == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
-    if (!oldFileMovedAway) {
-        // The new bytes were all written: the file's place was refused (the file became
-        // read-only or another program took it meanwhile), which the system can say why.
-        DeleteFileW(temporary); // the old file, if any, is untouched
-        if (IsDiskFull(cause))
-            throw EWriteError();
-        throw EFCreateError(path, SystemErrorText(cause));
-    }
-    // The old file has already been moved out of the way, and the new bytes exist only in the
-    // temporary file: put it in place, or at least keep it, rather than lose both.
-    if (!MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw EWriteError();
+    old.handle.Close();
+    WriteTemporaryFile(path, temporary, bytes);
+    PutInPlace(path, temporary, target, old.existed);
 }
 
 } // namespace platform

@@ -2,14 +2,28 @@
 // tests can play the system's rarer failures.
 #pragma once
 
+#include <functional>
 #include <string>
 
-namespace platform::detail {
+namespace platform {
 
-// ReplaceFileW with no backup, keeping the old file's attributes and security.
-bool SystemReplaceFile(const std::wstring& replaced, const std::wstring& replacement);
+// Puts the file at replacement in the place of the one at replaced, keeping the old file's
+// attributes and security; false, with the system's last error set, where that fails. Without
+// another installed, a save uses ReplaceFileW with no backup.
+using ReplaceFileStep =
+    std::function<bool(const std::wstring& replaced, const std::wstring& replacement)>;
 
-using ReplaceFileStep = bool (*)(const std::wstring& replaced, const std::wstring& replacement);
-extern ReplaceFileStep replaceFileStep;
+// Installs a replace step for its own lifetime, then puts the previous one back, also when a
+// failed check ends a test early.
+class ScopedReplaceFileStep {
+public:
+    explicit ScopedReplaceFileStep(ReplaceFileStep step);
+    ~ScopedReplaceFileStep();
+    ScopedReplaceFileStep(const ScopedReplaceFileStep&) = delete;
+    ScopedReplaceFileStep& operator=(const ScopedReplaceFileStep&) = delete;
 
-} // namespace platform::detail
+private:
+    ReplaceFileStep previous_;
+};
+
+} // namespace platform

@@ -1,18 +1,15 @@
 // redcode-cmd: carries out a compile script on POSIX, line by line, without ever calling a shell.
 #include "platform/files/whole_files.h"
 #include "platform/process/batch_interpreter.h"
+#include "platform/process/spawn.posix.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -57,12 +54,6 @@ void Delete(std::size_t lineNumber, const std::string& path) {
         Complain(lineNumber, "cannot delete \"" + path + "\": " + std::strerror(errno));
 }
 
-void WaitFor(pid_t child) {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-}
-
 void Run(std::size_t lineNumber, const ScriptCommand& command) {
     int errorStream = STDERR_FILENO;
     if (command.errorFile) {
@@ -83,23 +74,10 @@ void Run(std::size_t lineNumber, const ScriptCommand& command) {
         if (write(errorStream, message.data(), message.size()) < 0)
             Complain(lineNumber, message);
     } else {
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(command.program.c_str()));
-        for (const std::string& argument : command.arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (errorStream != STDERR_FILENO)
-            posix_spawn_file_actions_adddup2(&actions, errorStream, STDERR_FILENO);
-        pid_t child = -1;
-        const int failure =
-            posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (failure == 0)
-            WaitFor(child);
-        else
+        std::vector<std::string> arguments{command.program};
+        arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
+        if (const int failure =
+                platform::StartProgramAndWait(program, arguments, {.errorStream = errorStream}))
             Complain(lineNumber, "cannot start \"" + program + "\": " + std::strerror(failure));
     }
     if (errorStream != STDERR_FILENO)

@@ -3,21 +3,12 @@
 #include "platform/process/process.h"
 
 #include "platform/files/files.h"
+#include "platform/files/owned_handle.win32.h"
 
 #include <vector>
 #include <windows.h>
 
 namespace platform {
-
-namespace {
-
-// Closes a handle when it goes out of scope.
-struct HandleCloser {
-    HANDLE handle;
-    ~HandleCloser() { CloseHandle(handle); }
-};
-
-} // namespace
 
 bool StartAndWait(const std::string& path, std::uint16_t showCode) {
     // The child's standard streams are the null device, as on POSIX: a question the hidden
@@ -25,12 +16,11 @@ bool StartAndWait(const std::string& path, std::uint16_t showCode) {
     // end at once, where a console's keyboard would keep it waiting for an answer nobody can
     // give.
     SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
-    const HANDLE nul =
-        CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                    &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (nul == INVALID_HANDLE_VALUE)
+    const OwnedHandle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!nul.valid())
         return false;
-    const HandleCloser closeNul{nul};
 
     // The child inherits that one handle and none of ours that happen to be inheritable.
     SIZE_T listSize = 0;
@@ -39,7 +29,7 @@ bool StartAndWait(const std::string& path, std::uint16_t showCode) {
     const auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listMemory.data());
     if (!InitializeProcThreadAttributeList(list, 1, 0, &listSize))
         return false;
-    HANDLE inherited[] = {nul};
+    HANDLE inherited[] = {nul.get()};
     const bool listed = UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
                                                   inherited, sizeof(inherited), nullptr, nullptr);
 
@@ -48,7 +38,7 @@ bool StartAndWait(const std::string& path, std::uint16_t showCode) {
     startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
     startup.StartupInfo.wShowWindow = showCode;
     startup.StartupInfo.hStdInput = startup.StartupInfo.hStdOutput = startup.StartupInfo.hStdError =
-        nul;
+        nul.get();
     startup.lpAttributeList = list;
 
     // Quoted, so that a path with blanks stays one argument; CreateProcessW may write into it.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <spawn.h>
@@ -24,6 +25,9 @@
 extern char** environ;
 
 using namespace testing_support;
+using testing::StartsWith;
+using testing::StrEq;
+using testing::ThrowsMessage;
 namespace fs = std::filesystem;
 
 namespace {
@@ -226,13 +230,9 @@ TEST_F(CompileTest, AResultFileThatCannotBeRemovedRaisesTheDeleteError) {
     fs::permissions(folder.Path(),
                     fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     EXPECT_TRUE(RunUnprivileged([&] {
-        try {
-            compiler.Compile();
-        } catch (const EFDeleteError& error) {
-            return std::string(error.what())
-                       .rfind("Cannot delete file \"" + compiler.OutputFileName + "\". ", 0) == 0;
-        }
-        return false;
+        return testing::Value([&] { compiler.Compile(); },
+                              ThrowsMessage<EFDeleteError>(StartsWith(
+                                  "Cannot delete file \"" + compiler.OutputFileName + "\". ")));
     }));
     EXPECT_EQ(ReadBytes(compiler.OutputFileName), "stale listing");
 }
@@ -270,15 +270,9 @@ TEST_F(CompileTest, AFolderThatCannotBeWrittenRaisesTheCreateErrorAndRunsNothing
     TRedcodeCompiler stuck(locked);
     stuck.OutputText = "old listing";
     stuck.ErrorText = "old errors";
-    try {
-        stuck.Compile();
-        FAIL() << "compiled in " << locked;
-    } catch (const EFCreateError& error) {
-        EXPECT_EQ(std::string(error.what())
-                      .rfind("Cannot create file \"" + locked + "InputText.red\". ", 0),
-                  0u)
-            << error.what();
-    }
+    EXPECT_THAT([&] { stuck.Compile(); },
+                ThrowsMessage<EFCreateError>(
+                    StartsWith("Cannot create file \"" + locked + "InputText.red\". ")));
     EXPECT_FALSE(fs::exists(programs.File("ran")));
     EXPECT_EQ(stuck.OutputText, "old listing");
     EXPECT_EQ(stuck.ErrorText, "old errors");
@@ -289,15 +283,11 @@ TEST_F(CompileTest, AFolderThatCannotBeWrittenRaisesTheCreateErrorAndRunsNothing
 TEST_F(CompileTest, AWorkFolderFoundUnusableRaisesItsProblemAndRunsNothing) {
     FakePmarsw95("touch \"" + programs.File("ran") + "\"");
     const std::string unusable = folder.File("gone") + "/";
-    TRedcodeCompiler stuck(unusable, std::strerror(EACCES));
+    TRedcodeCompiler stuck(platform::WorkFolderChoice{unusable, std::strerror(EACCES)});
     stuck.OutputText = "old listing";
-    try {
-        stuck.Compile();
-        FAIL() << "compiled in " << unusable;
-    } catch (const EFCreateError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot create file \"" + unusable + "\". " + std::strerror(EACCES));
-    }
+    EXPECT_THAT([&] { stuck.Compile(); },
+                ThrowsMessage<EFCreateError>(
+                    StrEq("Cannot create file \"" + unusable + "\". " + std::strerror(EACCES))));
     EXPECT_FALSE(fs::exists(programs.File("ran")));
     EXPECT_FALSE(fs::exists(unusable));
     EXPECT_EQ(stuck.OutputText, "old listing");

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -16,6 +17,8 @@
 #include <windows.h>
 
 using namespace testing_support;
+using testing::StartsWith;
+using testing::ThrowsMessage;
 namespace fs = std::filesystem;
 
 namespace {
@@ -172,15 +175,9 @@ TEST_F(CompileTest, AResultFileThatCannotBeRemovedRaisesTheDeleteError) {
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     compiler.OutputText = "from before";
-    try {
-        compiler.Compile();
-        ADD_FAILURE() << "compiled with a result file held open";
-    } catch (const EFDeleteError& error) {
-        EXPECT_EQ(std::string(error.what())
-                      .rfind("Cannot delete file \"" + compiler.OutputFileName + "\". ", 0),
-                  0u)
-            << error.what();
-    }
+    EXPECT_THAT([&] { compiler.Compile(); },
+                ThrowsMessage<EFDeleteError>(
+                    StartsWith("Cannot delete file \"" + compiler.OutputFileName + "\". ")));
     CloseHandle(held);
     EXPECT_EQ(compiler.OutputText, "from before");
     EXPECT_EQ(ReadBytes(compiler.OutputFileName), "stale listing");

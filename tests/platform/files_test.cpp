@@ -4,10 +4,19 @@
 #include "tests/support/test_folders.h"
 
 #include <filesystem>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using platform::File;
 using platform::FileExists;
+using testing::AllOf;
+using testing::EndsWith;
+using testing::Gt;
+using testing::Not;
+using testing::ResultOf;
+using testing::SizeIs;
+using testing::StartsWith;
+using testing::ThrowsMessage;
 using testing_support::ReadBytes;
 using testing_support::ScratchFolder;
 using testing_support::WriteBytes;
@@ -77,17 +86,14 @@ TEST(FileOpen, ReadsAWholeFileInOneRequest) {
 TEST(FileOpen, RaisesTheOpenErrorWithTheSystemsTrimmedReason) {
     ScratchFolder scratch;
     fs::create_directory(scratch.Path() / "folder");
+    const auto lastCharacter = [](const std::string& message) {
+        return static_cast<unsigned char>(message.back());
+    };
     for (const std::string& path : {scratch.File("absent"), scratch.File("folder")}) {
-        try {
-            File::OpenForReading(path);
-            ADD_FAILURE() << "opened " << path;
-        } catch (const EFOpenError& error) {
-            const std::string message = error.what();
-            const std::string start = "Cannot open file \"" + path + "\". ";
-            ASSERT_EQ(message.rfind(start, 0), 0u) << message;
-            ASSERT_GT(message.size(), start.size()) << "no reason given";
-            EXPECT_GT(static_cast<unsigned char>(message.back()), ' ') << message;
-            EXPECT_NE(message.back(), '.') << message;
-        }
+        const std::string start = "Cannot open file \"" + path + "\". ";
+        EXPECT_THAT([&] { File::OpenForReading(path); },
+                    ThrowsMessage<EFOpenError>(AllOf(StartsWith(start), SizeIs(Gt(start.size())),
+                                                     ResultOf(lastCharacter, Gt(' ')),
+                                                     Not(EndsWith(".")))));
     }
 }

@@ -1,6 +1,7 @@
 // File services on POSIX: the reasons strerror gives, links, and folders that refuse new files.
 #include "platform/files/file_errors.h"
 #include "platform/files/files.h"
+#include "platform/files/native_files.h"
 #include "platform/files/whole_files.h"
 #include "tests/support/test_system.h"
 
@@ -9,12 +10,15 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <utility>
 #include <vector>
 
 using platform::File;
+using testing::StrEq;
+using testing::ThrowsMessage;
 using testing_support::ScratchFolder;
 
 namespace fs = std::filesystem;
@@ -29,25 +33,17 @@ TEST(FileExistsOnPosix, ALinkToAFolderCountsAsAbsent) {
 TEST(FileErrorsOnPosix, GiveThePathAndStrerrorsText) {
     ScratchFolder scratch;
     const std::string absent = scratch.File("absent");
-    try {
-        File::OpenForReading(absent);
-        FAIL();
-    } catch (const EFOpenError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot open file \"" + absent + "\". " + std::strerror(ENOENT));
-    }
+    EXPECT_THAT([&] { File::OpenForReading(absent); },
+                ThrowsMessage<EFOpenError>(
+                    StrEq("Cannot open file \"" + absent + "\". " + std::strerror(ENOENT))));
 
     const std::string folder = testing_support::UnwritableFolder(scratch);
     if (folder.empty())
         GTEST_SKIP() << "no folder here refuses new files";
     const std::string path = folder + "InputText.red";
-    try {
-        File::CreateForWriting(path);
-        FAIL() << "created " << path;
-    } catch (const EFCreateError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot create file \"" + path + "\". " + std::strerror(EACCES));
-    }
+    EXPECT_THAT([&] { File::CreateForWriting(path); },
+                ThrowsMessage<EFCreateError>(
+                    StrEq("Cannot create file \"" + path + "\". " + std::strerror(EACCES))));
 }
 
 // A lock held by another copy is not "Resource temporarily unavailable" to the user.
@@ -64,12 +60,7 @@ TEST(FileErrorsOnPosix, AFileAnotherProgramHoldsIsSaidToBeInUse) {
         {"saving over it", [&] { platform::ReplaceWholeFile(path, "new"); }},
     };
     for (const auto& [what, create] : attempts) {
-        try {
-            create();
-            ADD_FAILURE() << what << " succeeded";
-        } catch (const EFCreateError& error) {
-            EXPECT_EQ(std::string(error.what()), inUse) << what;
-        }
+        EXPECT_THAT(create, ThrowsMessage<EFCreateError>(StrEq(inUse))) << what;
     }
 }
 
@@ -198,7 +189,7 @@ TEST(WorkFolderOnPosix, TheChainGoesOnPastAnUnusablePlaceAndNamesTheLastOneWhere
         unsetenv("HOME");
         const platform::WorkFolderChoice choice = platform::ChooseWorkFolder(s + "/refusing/");
         return choice.folder == "/nonexistent/.cache/tarnwicks-redcode-editor/" &&
-               choice.problem == SystemErrorText(EACCES);
+               choice.problem == platform::native::SystemMessage(EACCES);
     }));
 }
 

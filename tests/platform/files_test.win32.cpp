@@ -4,6 +4,7 @@
 #include "tests/support/test_folders.h"
 
 #include <filesystem>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,6 +12,8 @@
 #include <shlobj.h>
 
 using platform::File;
+using testing::StrEq;
+using testing::ThrowsMessage;
 using testing_support::ScratchFolder;
 
 namespace {
@@ -42,13 +45,9 @@ TEST(FileErrorsOnWindows, AWorkFileHeldWithoutSharingGivesTheCreateError) {
     const std::string path = scratch.File("InputText.red");
     HeldFile other(path, 0);
     ASSERT_TRUE(other.Held());
-    try {
-        File::CreateForWriting(path);
-        FAIL() << "created a held file";
-    } catch (const EFCreateError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot create file \"" + path + "\". " + SystemText(ERROR_SHARING_VIOLATION));
-    }
+    EXPECT_THAT([&] { File::CreateForWriting(path); },
+                ThrowsMessage<EFCreateError>(StrEq("Cannot create file \"" + path + "\". " +
+                                                   SystemText(ERROR_SHARING_VIOLATION))));
 }
 
 TEST(FileErrorsOnWindows, AResultFileHeldWithoutReadSharingGivesTheOpenError) {
@@ -56,13 +55,9 @@ TEST(FileErrorsOnWindows, AResultFileHeldWithoutReadSharingGivesTheOpenError) {
     const std::string path = scratch.File("ErrorText.txt");
     HeldFile other(path, FILE_SHARE_WRITE);
     ASSERT_TRUE(other.Held());
-    try {
-        File::OpenForReading(path);
-        FAIL() << "opened a file held without read sharing";
-    } catch (const EFOpenError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot open file \"" + path + "\". " + SystemText(ERROR_SHARING_VIOLATION));
-    }
+    EXPECT_THAT([&] { File::OpenForReading(path); },
+                ThrowsMessage<EFOpenError>(StrEq("Cannot open file \"" + path + "\". " +
+                                                 SystemText(ERROR_SHARING_VIOLATION))));
 }
 
 TEST(FileErrorsOnWindows, AResultFileHeldForWritingWithReadSharingCanBeRead) {

@@ -1,4 +1,5 @@
-// Reading whole files, and replacing a file's content without ever leaving it cut short.
+// Reading and writing whole files, and replacing a file's content without ever leaving it cut
+// short.
 #include "platform/files/file_errors.h"
 #include "platform/files/files.h"
 #include "platform/files/whole_files.h"
@@ -49,6 +50,20 @@ TEST(WholeFileReaders, AnAbsentFileOrAFolderIsEmptyToOneAndAFailureToTheOther) {
         EXPECT_EQ(platform::ReadWholeFileNoThrow(scratch.File(c.name), got), c.present);
         EXPECT_EQ(got, c.content);
     }
+}
+
+// A work file: whatever it held before is gone, and a folder in its place is no file to write.
+TEST(WriteWholeFile, LeavesExactlyTheNewBytesOrRaisesTheCreateError) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("InputText.red");
+    WriteBytes(path, "an older and longer content");
+    const std::string bytes("a\0\tb\x80\xff\r\n", 8);
+    EXPECT_TRUE(platform::WriteWholeFile(path, bytes));
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_TRUE(platform::WriteWholeFile(path, ""));
+    EXPECT_EQ(ReadBytes(path), "");
+    fs::create_directory(scratch.Path() / "folder");
+    EXPECT_THROW(platform::WriteWholeFile(scratch.File("folder"), "x"), EFCreateError);
 }
 
 TEST(ReplaceWholeFile, WritesANewFileOrReplacesAnOldOneLeavingNothingElse) {

@@ -3,7 +3,6 @@
 // links, folders without rights, a full disk; rewriting in place what a new file would not be.
 #include "platform/files/file_errors.h"
 #include "platform/files/whole_files.h"
-#include "tests/platform/error_message.h"
 #include "tests/support/test_system.h"
 
 #include <atomic>
@@ -14,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <gmock/gmock.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <string_view>
@@ -30,6 +30,10 @@
 
 using namespace testing_support;
 using platform::ReplaceWholeFile;
+using testing::StartsWith;
+using testing::StrEq;
+using testing::Throws;
+using testing::ThrowsMessage;
 namespace fs = std::filesystem;
 
 namespace {
@@ -131,10 +135,10 @@ TEST(WholeFilesOnPosix, APipeSocketOrDeviceIsRefusedWithoutWaitingAndStays) {
         std::string bytes;
         {
             PipePartner writer(pipe, O_WRONLY);
-            EXPECT_EQ(MessageOf<EFOpenError>([&] { platform::ReadWholeFile(path); }), refusal);
-            EXPECT_EQ(
-                MessageOf<EFOpenError>([&] { platform::ReadWholeFileAbsentAsEmpty(path, bytes); }),
-                refusal);
+            EXPECT_THAT([&] { platform::ReadWholeFile(path); },
+                        ThrowsMessage<EFOpenError>(StrEq(refusal)));
+            EXPECT_THAT([&] { platform::ReadWholeFileAbsentAsEmpty(path, bytes); },
+                        ThrowsMessage<EFOpenError>(StrEq(refusal)));
         }
     }
     for (const std::string& path : made) {
@@ -142,8 +146,9 @@ TEST(WholeFilesOnPosix, APipeSocketOrDeviceIsRefusedWithoutWaitingAndStays) {
         const mode_t kind = KindOf(path);
         {
             PipePartner reader(pipe, O_RDONLY);
-            EXPECT_EQ(MessageOf<EFCreateError>([&] { ReplaceWholeFile(path, "new"); }),
-                      "Cannot create file \"" + path + "\". Not a regular file");
+            EXPECT_THAT([&] { ReplaceWholeFile(path, "new"); },
+                        ThrowsMessage<EFCreateError>(
+                            StrEq("Cannot create file \"" + path + "\". Not a regular file")));
         }
         EXPECT_EQ(KindOf(path), kind);
     }
@@ -293,14 +298,10 @@ TEST(ReplaceWholeFileOnPosix, LinksThatLoopRaiseTheCreateErrorAndChangeNothing) 
     fs::create_symlink("itself.red", scratch.Path() / "itself.red");
     for (const char* name : {"first.red", "itself.red"}) {
         const std::string path = scratch.File(name);
-        try {
-            ReplaceWholeFile(path, "new");
-            ADD_FAILURE() << "saved through " << name;
-        } catch (const EFCreateError& error) {
-            EXPECT_EQ(std::string(error.what()).rfind("Cannot create file \"" + path + "\". ", 0),
-                      0u)
-                << error.what();
-        }
+        EXPECT_THAT(
+            [&] { ReplaceWholeFile(path, "new"); },
+            ThrowsMessage<EFCreateError>(StartsWith("Cannot create file \"" + path + "\". ")))
+            << name;
     }
     EXPECT_EQ(fs::read_symlink(scratch.Path() / "first.red"), "second.red");
     EXPECT_EQ(fs::read_symlink(scratch.Path() / "second.red"), "first.red");
@@ -475,12 +476,7 @@ TEST(ReplaceWholeFileOnPosix, AReadOnlyFileRaisesTheCreateError) {
     fs::permissions(path, fs::perms::owner_read);
 
     EXPECT_TRUE(RunUnprivileged([&] {
-        try {
-            ReplaceWholeFile(path, "new");
-        } catch (const EFCreateError&) {
-            return true;
-        }
-        return false;
+        return testing::Value([&] { ReplaceWholeFile(path, "new"); }, Throws<EFCreateError>());
     }));
     EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_EQ(EntriesIn(scratch.Path()), 1u);

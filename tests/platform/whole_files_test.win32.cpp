@@ -3,11 +3,12 @@
 // rewritten in place, and a replace that fails after moving the old file away never loses the
 // new bytes.
 #include "platform/files/file_errors.h"
+#include "platform/files/native_files.h"
 #include "platform/files/whole_files.h"
 #include "platform/files/whole_files_replace.win32.h"
-#include "tests/platform/error_message.h"
 #include "tests/support/test_folders.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -16,6 +17,8 @@
 #include <string>
 
 using namespace testing_support;
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 TEST(ReplaceWholeFileOnWindows, AFileAnotherProgramHoldsRaisesTheCreateErrorAndStaysAsItWas) {
     ScratchFolder scratch;
@@ -41,10 +44,12 @@ TEST(WholeFilesOnWindows, ADeviceOrPipeIsRefusedByLoadAndSaveWithoutOpeningIt) {
     for (const std::string& path :
          {std::string("NUL"), std::string("COM1"), std::string("con.red"), pipe}) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(MessageOf<EFOpenError>([&] { platform::ReadWholeFile(path); }),
-                  "Cannot open file \"" + path + "\". Not a regular file");
-        EXPECT_EQ(MessageOf<EFCreateError>([&] { platform::ReplaceWholeFile(path, "new"); }),
-                  "Cannot create file \"" + path + "\". Not a regular file");
+        EXPECT_THAT([&] { platform::ReadWholeFile(path); },
+                    ThrowsMessage<EFOpenError>(
+                        StrEq("Cannot open file \"" + path + "\". Not a regular file")));
+        EXPECT_THAT([&] { platform::ReplaceWholeFile(path, "new"); },
+                    ThrowsMessage<EFCreateError>(
+                        StrEq("Cannot create file \"" + path + "\". Not a regular file")));
     }
     const HANDLE client = CreateFileA(pipe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -141,30 +146,23 @@ std::map<std::string, std::string> FilesIn(const std::filesystem::path& folder) 
     return files;
 }
 
-class ReplaceStepFailing : public testing::Test {
-protected:
-    ~ReplaceStepFailing() override {
-        platform::detail::replaceFileStep = platform::detail::SystemReplaceFile;
-    }
-};
-
 } // namespace
 
-TEST_F(ReplaceStepFailing, AfterTheOldFileWasMovedAwayTheNewFileStillTakesItsPlace) {
+TEST(ReplaceStepFailing, AfterTheOldFileWasMovedAwayTheNewFileStillTakesItsPlace) {
     ScratchFolder scratch;
     const std::string path = scratch.File("warrior.red");
     WriteBytes(path, "old content");
-    platform::detail::replaceFileStep = ReplaceFailingAfterMovingTheOldFileAway;
+    const platform::ScopedReplaceFileStep failing(ReplaceFailingAfterMovingTheOldFileAway);
     platform::ReplaceWholeFile(path, "new content");
     EXPECT_EQ(FilesIn(scratch.Path()),
               (std::map<std::string, std::string>{{"warrior.red", "new content"}}));
 }
 
-TEST_F(ReplaceStepFailing, WhenTheNewFileCannotFollowItIsKeptAndTheWriteErrorRaised) {
+TEST(ReplaceStepFailing, WhenTheNewFileCannotFollowItIsKeptAndTheWriteErrorRaised) {
     ScratchFolder scratch;
     const std::string path = scratch.File("warrior.red");
     WriteBytes(path, "old content");
-    platform::detail::replaceFileStep = ReplaceFailingWhileTheNameIsTaken;
+    const platform::ScopedReplaceFileStep failing(ReplaceFailingWhileTheNameIsTaken);
     EXPECT_THROW(platform::ReplaceWholeFile(path, "new content"), EWriteError);
     const auto files = FilesIn(scratch.Path());
     ASSERT_EQ(files.size(), 1u);
@@ -174,14 +172,15 @@ TEST_F(ReplaceStepFailing, WhenTheNewFileCannotFollowItIsKeptAndTheWriteErrorRai
 
 // The new bytes were written; only their place was refused: the user reads why, not that the
 // disk is full, and finds the old file as it was and no stray temporary file.
-TEST_F(ReplaceStepFailing, ARefusedSwapRaisesTheCreateErrorWithTheSystemsReason) {
+TEST(ReplaceStepFailing, ARefusedSwapRaisesTheCreateErrorWithTheSystemsReason) {
     ScratchFolder scratch;
     const std::string path = scratch.File("warrior.red");
     WriteBytes(path, "old content");
-    platform::detail::replaceFileStep = ReplaceRefused;
-    EXPECT_EQ(MessageOf<EFCreateError>([&] { platform::ReplaceWholeFile(path, "new content"); }),
-              "Cannot create file \"" + path + "\". " +
-                  TrimSystemErrorText(SystemErrorText(ERROR_ACCESS_DENIED)));
+    const platform::ScopedReplaceFileStep refusing(ReplaceRefused);
+    EXPECT_THAT([&] { platform::ReplaceWholeFile(path, "new content"); },
+                ThrowsMessage<EFCreateError>(StrEq(
+                    "Cannot create file \"" + path + "\". " +
+                    TrimSystemErrorText(platform::native::SystemMessage(ERROR_ACCESS_DENIED)))));
     EXPECT_EQ(FilesIn(scratch.Path()),
               (std::map<std::string, std::string>{{"warrior.red", "old content"}}));
 }
