@@ -54,8 +54,9 @@ PlatformStartGuard::~PlatformStartGuard() {
 }
 
 void PlatformStartGuard::Passed() {
-    if (previousHandler == nullptr)
+    if (previousHandler == nullptr) {
         return;
+    }
     qInstallMessageHandler(previousHandler);
     for (const HeldMessage& held : heldMessages) {
         const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());

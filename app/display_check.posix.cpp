@@ -16,9 +16,11 @@ std::string MissingDisplay() {
     const bool x11 = !Variable("DISPLAY").empty();
     const bool wayland = !Variable("WAYLAND_DISPLAY").empty();
     // Another platform asked for by name (offscreen, vnc, a list to try) is Qt's to judge.
-    if (platform.empty() && !x11 && !wayland)
+    if (platform.empty() && !x11 && !wayland) {
         return "neither DISPLAY nor WAYLAND_DISPLAY is set";
-    if (platform == "xcb" && !x11)
+    }
+    if (platform == "xcb" && !x11) {
         return "DISPLAY is not set";
+    }
     return {};
 }

@@ -53,8 +53,9 @@ inline void PrintRatioRow(const std::string& measure, const Figure& ours,
         *std::min_element(peers.begin(), peers.end(),
                           [](const Figure& a, const Figure& b) { return a.value < b.value; });
     std::string peerCells;
-    for (const Figure& peer : peers)
+    for (const Figure& peer : peers) {
         peerCells += (peerCells.empty() ? "" : ", ") + Cell(peer, unit);
+    }
     const double ratio = ours.value / best.value;
     char ratioCell[64];
     std::snprintf(ratioCell, sizeof ratioCell, "%.2f × %s", ratio, best.who.c_str());

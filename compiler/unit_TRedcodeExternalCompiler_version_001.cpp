@@ -20,13 +20,15 @@ constexpr char kErrorName[] = "ErrorText.txt";
 // reaches it, as for a folder the script's quotes cannot hold: its lines would then name other
 // files, even delete them.
 std::string ScriptFolder(const std::string& workFolder) {
-    if (!platform::FitsInScriptQuotes(workFolder))
+    if (!platform::FitsInScriptQuotes(workFolder)) {
         return {};
+    }
     std::string spelt;
     for (const char c : platform::InterpreterSpelling(workFolder)) {
         spelt += c;
-        if (c == '%')
+        if (c == '%') {
             spelt += c;
+        }
     }
     return spelt;
 }
@@ -69,18 +71,21 @@ bool TRedcodeCompiler::ReadErrorFile() {
 }
 
 bool TRedcodeCompiler::Compile() {
-    if (!workFolderProblem_.empty())
+    if (!workFolderProblem_.empty()) {
         throw EFCreateError(workFolder_, workFolderProblem_);
+    }
     // A folder the script cannot name is refused before anything is written. WorkFolderFor
     // passes over a program folder like that; only a user's own folder or one given by the
     // caller comes here.
-    if (scriptFolder_.empty())
+    if (scriptFolder_.empty()) {
         return false;
+    }
     // Another copy of the editor sharing the folder would otherwise compile our source or
     // leave us its listing: the whole pipeline is one turn, and a second copy waits for it.
     const platform::WorkFolderLock turn(workFolder_);
-    if (!WriteInputFile() || !WriteBatchFile())
+    if (!WriteInputFile() || !WriteBatchFile()) {
         return false;
+    }
     // The script's own del lines may miss a result file, and then pmarsw95's silence would show
     // the last run's listing as this one's: the results are gone before the script starts.
     const bool outputNameFree = platform::RemoveFileIfPresent(OutputFileName);
@@ -89,7 +94,8 @@ bool TRedcodeCompiler::Compile() {
     // console whether to empty it, waiting for an answer nobody can give (cmd.exe asks again at
     // the end of its input): the script is not run, and both results read as absent.
     if (outputNameFree && errorNameFree &&
-        !ExecuteCommandLine(BatchFileName, platform::kShowHidden))
+        !ExecuteCommandLine(BatchFileName, platform::kShowHidden)) {
         return false;
+    }
     return ReadOutputFile() && ReadErrorFile();
 }

@@ -16,8 +16,9 @@ using redcode::editor::test_support::CommandsPerRun;
 namespace {
 
 void failIf(const std::string& fault) {
-    if (fault.empty())
+    if (fault.empty()) {
         return;
+    }
     std::fprintf(stderr, "%s\n", fault.c_str());
     std::abort();
 }

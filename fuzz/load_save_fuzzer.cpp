@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     core.loadBytes(bytes);
     const std::string saved = core.savedBytes();
     const auto [kinds, normalised] = Breaks(bytes);
-    if (saved != (kinds.size() <= 1 ? std::string(bytes) : normalised))
+    if (saved != (kinds.size() <= 1 ? std::string(bytes) : normalised)) {
         std::abort();
+    }
     return 0;
 }

@@ -14,19 +14,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         switch (command.kind) {
         case ScriptCommand::Kind::Blank:
         case ScriptCommand::Kind::NotUnderstood:
-            if (!command.program.empty() || !command.arguments.empty() || command.errorFile)
+            if (!command.program.empty() || !command.arguments.empty() || command.errorFile) {
                 std::abort();
+            }
             break;
         case ScriptCommand::Kind::Delete:
             if (command.arguments.size() != 1 || command.arguments[0].empty() ||
-                !command.program.empty() || command.errorFile)
+                !command.program.empty() || command.errorFile) {
                 std::abort();
+            }
             break;
         case ScriptCommand::Kind::Run:
             // A bare name: never a path, so only the working folder and PATH are searched.
             if (command.program.empty() || command.program.find('/') != std::string::npos ||
-                (command.errorFile && command.errorFile->empty()))
+                (command.errorFile && command.errorFile->empty())) {
                 std::abort();
+            }
             break;
         }
     }

@@ -35,6 +35,7 @@ else
         pmars fonts-liberation
         xvfb openbox x11-utils xdotool xclip
         dbus-daemon at-spi2-core python3-pyatspi
+        clang-format-15
     )
     if [ "${1:-}" = benchmarks ]; then
         packages+=(libqscintilla2-qt6-dev)

@@ -29,9 +29,11 @@ bool InWord(char c) {
 
 std::string Upper(std::string_view word) {
     std::string upper(word);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
     return upper;
 }
 
@@ -44,8 +46,9 @@ bool IsOpcode(const std::string& upper) {
 }
 
 std::size_t Skip(std::string_view text, std::size_t at, const std::function<bool(char)>& kind) {
-    while (at < text.size() && kind(text[at]))
+    while (at < text.size() && kind(text[at])) {
         ++at;
+    }
     return at;
 }
 
@@ -68,8 +71,9 @@ LineParts PartsOf(std::string_view line) {
         at = Skip(line, at + 1, IsBlank);
         const std::size_t end =
             at < line.size() && StartsWord(line[at]) ? Skip(line, at, InWord) : at;
-        if (Upper(line.substr(at, end - at)) != "ASSERT")
+        if (Upper(line.substr(at, end - at)) != "ASSERT") {
             return {};
+        }
         const std::string_view expression = line.substr(end);
         return {expression.substr(0, expression.find(';')), {}};
     }
@@ -93,19 +97,22 @@ NumberFound LongNumberIn(std::string_view code) {
         std::size_t digits = end - at;
         bool parted = false;
         at = end;
-        if (inLabel)
+        if (inLabel) {
             continue;
+        }
         for (;;) {
             const std::size_t next = Skip(code, at, IsBlank);
-            if (next == code.size() || !IsDigit(code[next]))
+            if (next == code.size() || !IsDigit(code[next])) {
                 break;
+            }
             end = Skip(code, next, IsDigit);
             digits += end - next;
             parted = true;
             at = end;
         }
-        if (digits > kLongestNumber)
+        if (digits > kLongestNumber) {
             return parted ? NumberFound::LongOfParts : NumberFound::Long;
+        }
     }
     return NumberFound::None;
 }
@@ -121,8 +128,9 @@ bool NamesOpcode(std::string_view text) {
         }
         const std::size_t end = Skip(text, at, InWord);
         const std::string upper = Upper(text.substr(at, end - at));
-        if (IsOpcode(upper) || upper == "ROF")
+        if (IsOpcode(upper) || upper == "ROF") {
             return true;
+        }
         at = end;
     }
     return false;
@@ -140,19 +148,22 @@ void CollectLabels(std::string_view code, std::size_t line, std::vector<Label>& 
     std::size_t at = 0;
     for (;;) {
         at = Skip(code, at, IsBlank);
-        if (at == code.size() || !StartsWord(code[at]))
+        if (at == code.size() || !StartsWord(code[at])) {
             return;
+        }
         const std::size_t end = Skip(code, at, InWord);
         const std::string_view word = code.substr(at, end - at);
         const std::string upper = Upper(word);
         at = end;
         if (IsOpcode(upper)) {
-            if (upper == "EQU" || upper == "FOR" || !NamesOpcode(code.substr(at)))
+            if (upper == "EQU" || upper == "FOR" || !NamesOpcode(code.substr(at))) {
                 unattached.clear();
+            }
             return;
         }
-        if (upper == "ROF" || word == "CURLINE")
+        if (upper == "ROF" || word == "CURLINE") {
             return;
+        }
         // label&counter: pmars appends the counter's value to the label.
         std::size_t length = word.size();
         while (at + 1 < code.size() && code[at] == '&' && IsLetter(code[at + 1])) {
@@ -161,21 +172,24 @@ void CollectLabels(std::string_view code, std::size_t line, std::vector<Label>& 
             at = joined;
         }
         unattached.push_back({length, line});
-        if (at < code.size() && code[at] == ':')
+        if (at < code.size() && code[at] == ':') {
             ++at;
+        }
     }
 }
 
 // The length of the warning's list at most: the longest labels that pmars keeps, with blanks.
 std::size_t ListedLength(const std::vector<Label>& labels) {
     std::vector<std::size_t> lengths;
-    for (const Label& label : labels)
+    for (const Label& label : labels) {
         lengths.push_back(label.length);
+    }
     std::sort(lengths.begin(), lengths.end(), std::greater<>());
     lengths.resize(std::min(lengths.size(), kDiscardedLabelsKept));
     std::size_t together = lengths.empty() ? 0 : lengths.size() - 1;
-    for (const std::size_t length : lengths)
+    for (const std::size_t length : lengths) {
         together += length;
+    }
     return together;
 }
 
@@ -193,10 +207,12 @@ std::string FirstExceededLimit(std::string_view source) {
         std::string_view text = source.substr(position, lineFeed - position);
         position = lineFeed == std::string_view::npos ? source.size() : lineFeed + 1;
         ++lineNumber;
-        if (!text.empty() && text.back() == '\r')
+        if (!text.empty() && text.back() == '\r') {
             text.remove_suffix(1);
-        if (!joining)
+        }
+        if (!joining) {
             first = lineNumber;
+        }
         measured += text.size();
         joined += text.substr(0, text.find('\r'));
         joining = !joined.empty() && joined.back() == '\\';

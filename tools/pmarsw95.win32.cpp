@@ -48,8 +48,9 @@ std::wstring OwnFolder() {
 // The full path of a file, relative or not, in the wide form that takes any length.
 std::wstring FullPath(const std::wstring& path) {
     const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0)
+    if (size == 0) {
         return path;
+    }
     std::wstring full(size, L'\0');
     const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
     full.resize(length < size ? length : 0);
@@ -63,15 +64,17 @@ std::string SystemText(DWORD code) {
                    nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string message = text != nullptr ? text : "error " + std::to_string(code);
     LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
         message.pop_back();
+    }
     return message;
 }
 
 // A path in the console's code page for our messages (the error stream is bytes).
 std::string Narrow(const std::wstring& text) {
-    if (text.empty())
+    if (text.empty()) {
         return std::string();
+    }
     const int size = static_cast<int>(text.size());
     const int length =
         WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
@@ -89,8 +92,9 @@ int Fail(const std::string& what, DWORD code) {
 std::optional<std::string> ReadWhole(const std::wstring& path) {
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == INVALID_HANDLE_VALUE) {
         return std::nullopt;
+    }
     std::optional<std::string> bytes = std::string();
     char buffer[65536];
     for (;;) {
@@ -99,8 +103,9 @@ std::optional<std::string> ReadWhole(const std::wstring& path) {
             bytes.reset();
             break;
         }
-        if (read == 0)
+        if (read == 0) {
             break;
+        }
         bytes->append(buffer, read);
     }
     CloseHandle(file);
@@ -123,8 +128,9 @@ int wmain(int argc, wchar_t** argv) {
     SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
     HANDLE output = CreateFileW(argv[3], GENERIC_WRITE, FILE_SHARE_READ, &inheritable,
                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (output == INVALID_HANDLE_VALUE)
+    if (output == INVALID_HANDLE_VALUE) {
         return Fail("cannot create " + Narrow(argv[3]), GetLastError());
+    }
 
     // What would overflow pmars's buffers is refused here, with a message, before it runs.
     if (const std::optional<std::string> source = ReadWhole(input)) {
@@ -148,8 +154,9 @@ int wmain(int argc, wchar_t** argv) {
             name = full.substr(separator + 1);
         }
     }
-    if (name.starts_with(L'-'))
+    if (name.starts_with(L'-')) {
         name = L".\\" + name; // never read as an option
+    }
 
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);

@@ -96,8 +96,9 @@ TFormMain::~TFormMain() {
     hide();
     FormDestroy(this);
     // The controls outlive this body; nothing they do while they go may reach the handlers.
-    for (TSynEdit* pane : {SynEditMessage, SynEditAssembly, SynEditMain})
+    for (TSynEdit* pane : {SynEditMessage, SynEditAssembly, SynEditMain}) {
         pane->commandGuard = nullptr;
+    }
     SynEditMain->OnKeyDown = nullptr;
     SynEditMain->OnKeyPress = nullptr;
     SynEditMain->OnKeyUp = nullptr;
@@ -167,8 +168,9 @@ void TFormMain::BindHandlers() {
             [this] { Guarded([this] { ButtonSaveClick(ButtonSave); }); });
 
     // Editing commands of every pane (a clipboard that cannot be opened) end in the same box.
-    for (TSynEdit* pane : {SynEditMessage, SynEditAssembly, SynEditMain})
+    for (TSynEdit* pane : {SynEditMessage, SynEditAssembly, SynEditMain}) {
         pane->commandGuard = [this](const std::function<void()>& command) { Guarded(command); };
+    }
 
     SynEditMain->OnMouseCursor = GuardedEvent(&TFormMain::SynEditMainMouseCursor);
     SynEditMain->OnKeyDown = GuardedEvent(&TFormMain::SynEditMainKeyDown);
@@ -200,8 +202,9 @@ void TFormMain::PlaceOnDesktop() {
     QWindow* native = windowHandle();
     const QMargins frame = native ? FrameMarginsBeforeFirstShow(*native) : QMargins();
     const QScreen* desktop = screen();
-    if (desktop == nullptr)
+    if (desktop == nullptr) {
         return;
+    }
     const QPoint corner = DesktopCenterPosition(size().grownBy(frame), desktop->virtualGeometry());
     // The rule places the frame; the client area sits inside it. Placing the client itself
     // holds whether or not the platform knows the frame yet (on X11 it learns it only after
@@ -224,8 +227,9 @@ void TFormMain::FormDestroy(QObject*) {
 // The dialog keeps the chosen name even when the file then cannot be read, so that the next
 // Load and Save start from it.
 void TFormMain::ButtonLoadClick(QObject*) {
-    if (!OpenTextFileDialog1->Execute())
+    if (!OpenTextFileDialog1->Execute()) {
         return;
+    }
     SynEditMain->loadBytes(platform::ReadWholeFile(SystemPath(OpenTextFileDialog1->FileName)));
 }
 
@@ -243,8 +247,9 @@ void TFormMain::ButtonCompileClick(QObject*) {
 // The remembered name moves on only once the file has been written.
 void TFormMain::ButtonSaveClick(QObject*) {
     SaveTextFileDialog1->FileName = OpenTextFileDialog1->FileName;
-    if (!SaveTextFileDialog1->Execute())
+    if (!SaveTextFileDialog1->Execute()) {
         return;
+    }
     platform::ReplaceWholeFile(SystemPath(SaveTextFileDialog1->FileName),
                                SynEditMain->core().savedBytes());
     OpenTextFileDialog1->FileName = SaveTextFileDialog1->FileName;

@@ -43,8 +43,9 @@ std::vector<uint32_t> Property(xcb_connection_t* connection, xcb_window_t window
     const Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), &error));
     const Owned<xcb_generic_error_t> ownedError(error);
-    if (!reply || reply->format != 32 || reply->type != type)
+    if (!reply || reply->format != 32 || reply->type != type) {
         return {};
+    }
     const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
     return {values, values + reply->value_len};
 }
@@ -62,8 +63,9 @@ bool ManagerTellsFramesInAdvance(xcb_connection_t* connection, xcb_window_t root
                                  const Atoms& atoms) {
     const auto check = Property(connection, root, atoms.supportingWmCheck, XCB_ATOM_WINDOW);
     if (check.size() != 1 ||
-        Property(connection, check[0], atoms.supportingWmCheck, XCB_ATOM_WINDOW) != check)
+        Property(connection, check[0], atoms.supportingWmCheck, XCB_ATOM_WINDOW) != check) {
         return false;
+    }
     const auto supported = Property(connection, root, atoms.supported, XCB_ATOM_ATOM);
     return std::find(supported.begin(), supported.end(), atoms.requestFrameExtents) !=
            supported.end();
@@ -72,8 +74,9 @@ bool ManagerTellsFramesInAdvance(xcb_connection_t* connection, xcb_window_t root
 std::optional<QMargins> FrameExtents(xcb_connection_t* connection, xcb_window_t window,
                                      const Atoms& atoms) {
     const auto extents = Property(connection, window, atoms.frameExtents, XCB_ATOM_CARDINAL);
-    if (extents.size() != 4)
+    if (extents.size() != 4) {
         return std::nullopt;
+    }
     // The property lists left, right, top, bottom.
     return QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]),
                     static_cast<int>(extents[1]), static_cast<int>(extents[3]));
@@ -86,20 +89,23 @@ QMargins FrameMarginsBeforeFirstShow(QWindow& window) {
     // Not on an X server's connection (offscreen offers the interface without one, or
     // Wayland): what the platform says is all there is.
     xcb_connection_t* const connection = x11 ? x11->connection() : nullptr;
-    if (connection == nullptr)
+    if (connection == nullptr) {
         return window.frameMargins();
+    }
 
     const auto client = static_cast<xcb_window_t>(window.winId());
     const Owned<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(connection, xcb_query_tree(connection, client), nullptr));
-    if (!tree)
+    if (!tree) {
         return window.frameMargins();
+    }
     const xcb_window_t root = tree->root;
     const Atoms atoms{
         Atom(connection, "_NET_SUPPORTING_WM_CHECK"), Atom(connection, "_NET_SUPPORTED"),
         Atom(connection, "_NET_REQUEST_FRAME_EXTENTS"), Atom(connection, "_NET_FRAME_EXTENTS")};
-    if (!ManagerTellsFramesInAdvance(connection, root, atoms))
+    if (!ManagerTellsFramesInAdvance(connection, root, atoms)) {
         return window.frameMargins();
+    }
 
     // The manager answers by setting the extents on the window, from what the window's
     // properties ask for (type, decorations), all of which Qt set when it created the window.
@@ -114,8 +120,9 @@ QMargins FrameMarginsBeforeFirstShow(QWindow& window) {
     // Each look is a round trip, so the first one also delivers the request.
     const auto deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
     do {
-        if (const auto extents = FrameExtents(connection, client, atoms))
+        if (const auto extents = FrameExtents(connection, client, atoms)) {
             return *extents;
+        }
         std::this_thread::sleep_for(kPollInterval);
     } while (std::chrono::steady_clock::now() < deadline);
     return window.frameMargins();

@@ -27,8 +27,9 @@ bool TButton::ActsAsDefault() const {
 
 void TButton::initStyleOption(QStyleOptionButton* option) const {
     QPushButton::initStyleOption(option);
-    if (ActsAsDefault())
+    if (ActsAsDefault()) {
         option->features |= QStyleOptionButton::DefaultButton;
+    }
 }
 
 void TButton::keyPressEvent(QKeyEvent* event) {
@@ -39,8 +40,9 @@ void TButton::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (!event->isAutoRepeat())
+        if (!event->isAutoRepeat()) {
             click();
+        }
         return;
     case Qt::Key_Right:
     case Qt::Key_Down:

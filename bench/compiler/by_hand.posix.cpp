@@ -15,17 +15,20 @@ namespace {
 
 void SpawnAndWait(std::vector<std::string> words, const std::string& errorFile = {}) {
     std::vector<char*> argv;
-    for (std::string& word : words)
+    for (std::string& word : words) {
         argv.push_back(word.data());
+    }
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (!errorFile.empty())
+    if (!errorFile.empty()) {
         posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    }
     pid_t child = -1;
-    if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0)
+    if (posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         waitpid(child, nullptr, 0);
+    }
     posix_spawn_file_actions_destroy(&actions);
 }
 

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         {bench::ByHandName(), [&] { bench::CompileByHand(in, out, err); }, {}},
         {"bare spawn of pmarsw95", [&] { bench::BareSpawn(in, out, err); }, {}},
     };
-    for (int round = 0; round < rounds; ++round)
+    for (int round = 0; round < rounds; ++round) {
         for (Contender& contender : contenders) {
             const auto start = std::chrono::steady_clock::now();
             contender.run();
@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
                 std::chrono::steady_clock::now() - start;
             contender.milliseconds.push_back(took.count());
         }
+    }
     if (compiler.OutputText.empty()) {
         std::fprintf(stderr, "the driver produced no listing: is pmars installed?\n");
         return 1;

@@ -23,16 +23,18 @@ constexpr std::size_t HeaderSize = 16; // keeps the caller's block aligned as ma
 
 void* countedAlloc(std::size_t size) {
     auto* block = static_cast<unsigned char*>(std::malloc(size + HeaderSize));
-    if (block == nullptr)
+    if (block == nullptr) {
         throw std::bad_alloc();
+    }
     std::memcpy(block, &size, sizeof size);
     liveBytes += size;
     return block + HeaderSize;
 }
 
 void countedFree(void* p) noexcept {
-    if (p == nullptr)
+    if (p == nullptr) {
         return;
+    }
     auto* block = static_cast<unsigned char*>(p) - HeaderSize;
     std::size_t size;
     std::memcpy(&size, block, sizeof size);
@@ -83,15 +85,17 @@ const std::string& largeText() {
                 i % 4 == 0 ? "lbl" : "   ", i % 4 == 0 ? i % 1000 : 0, ops[random() % 9],
                 modifiers[random() % 7], modes[random() % 8], static_cast<int>(random() % 8000),
                 modes[random() % 8], static_cast<int>(random() % 8000), i);
-            if (i % 4 != 0)
+            if (i % 4 != 0) {
                 n = std::snprintf(line, sizeof line,
                                   "\t%s.%-2s %c%5d, %c%5d\t; step %07d ..........",
                                   ops[random() % 9], modifiers[random() % 7], modes[random() % 8],
                                   static_cast<int>(random() % 8000), modes[random() % 8],
                                   static_cast<int>(random() % 8000), i);
+            }
             out.append(line, static_cast<std::size_t>(n));
-            if (i + 1 < 1'000'000)
+            if (i + 1 < 1'000'000) {
                 out += "\r\n";
+            }
         }
         return out;
     }();
@@ -144,8 +148,9 @@ const std::string& warriorText() {
             "; end of warrior",
         };
         std::string out;
-        for (std::size_t i = 0; i < std::size(lines); ++i)
+        for (std::size_t i = 0; i < std::size(lines); ++i) {
             out += std::string(i > 0 ? "\r\n" : "") + lines[i];
+        }
         return out;
     }();
     return text;
@@ -173,8 +178,9 @@ void BM_FloorCopyIntoFreshMemory(benchmark::State& state) {
 void BM_FloorSumMillionInt32(benchmark::State& state) {
     std::vector<std::int32_t> values(1'000'000);
     std::mt19937 random(3);
-    for (auto& v : values)
+    for (auto& v : values) {
         v = static_cast<std::int32_t>(random() % 100);
+    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(values.data());
         std::int64_t sum = std::accumulate(values.begin(), values.end(), std::int64_t{0});
@@ -281,28 +287,33 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
+        for (const Run& run : runs) {
+            if (run.aggregate_name == "median") {
                 medianMicroseconds[run.benchmark_name()] =
                     run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) *
                     1e6;
+            }
+        }
     }
     std::map<std::string, double> medianMicroseconds;
 };
 
 // Reported names carry the repetition count and timing mode after the benchmark's own name.
 double median(const SummaryReporter& r, const std::string& name) {
-    for (const auto& [reported, value] : r.medianMicroseconds)
-        if (reported.rfind(name + "/repeats:", 0) == 0 && reported.ends_with("_median"))
+    for (const auto& [reported, value] : r.medianMicroseconds) {
+        if (reported.rfind(name + "/repeats:", 0) == 0 && reported.ends_with("_median")) {
             return value;
+        }
+    }
     return 0.0;
 }
 
 void printRatio(const char* what, double value, double floor, double limit, bool checked = true) {
     double ratio = floor > 0 ? value / floor : 0;
     std::printf("  %-44s %14.3f us  floor %14.3f us  ratio %7.4f", what, value, floor, ratio);
-    if (checked)
+    if (checked) {
         std::printf("  (target <= %.1f) %s", limit, ratio <= limit ? "ok" : "OVER");
+    }
     std::printf("\n");
 }
 
@@ -314,8 +325,9 @@ void printMemory(const char* what, const std::string& text, bool checked) {
     double ratio = static_cast<double>(used) / static_cast<double>(text.size());
     std::printf("  %-44s %14zu bytes for %zu bytes of text: ratio %.3f", what, used, text.size(),
                 ratio);
-    if (checked)
+    if (checked) {
         std::printf(" (target <= 1.6) %s", ratio <= 1.6 ? "ok" : "OVER");
+    }
     std::printf("\n");
     // The engine's own count: the rest of the heap bytes above are its other parts.
     std::printf("  %-44s %14zu bytes\n", "  of which the text buffer and line index",

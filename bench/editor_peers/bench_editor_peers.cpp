@@ -51,8 +51,9 @@ std::string MakeText(int lineCount) {
     std::string text;
     text.reserve(static_cast<std::size_t>(lineCount) * 40);
     for (int i = 0; i < lineCount; ++i) {
-        if (i > 0)
+        if (i > 0) {
             text += "\r\n";
+        }
         text += body[i % 4];
         text += " ; line " + std::to_string(i + 1);
     }
@@ -67,8 +68,9 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+        }
         return false;
     }
 };
@@ -144,8 +146,9 @@ void PlaceCaret(Subject& subject, int line, bool atLineEnd) {
     case Control::Plain: {
         auto* plain = static_cast<QPlainTextEdit*>(subject.editor.get());
         QTextCursor cursor(plain->document()->findBlockByNumber(line - 1));
-        if (atLineEnd)
+        if (atLineEnd) {
             cursor.movePosition(QTextCursor::EndOfBlock);
+        }
         plain->setTextCursor(cursor);
         plain->ensureCursorVisible();
         break;
@@ -167,8 +170,9 @@ void SendKey(QWidget* target, int key, const QString& text = {}) {
 }
 
 void Settle() {
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         QApplication::processEvents();
+    }
 }
 
 // Runs the action and the event loop until the viewport has painted; milliseconds.
@@ -177,8 +181,9 @@ double TimeToRepaint(Subject& subject, const std::function<void()>& action) {
     QElapsedTimer timer;
     timer.start();
     action();
-    while (subject.counter->paints == before && timer.elapsed() < 5000)
+    while (subject.counter->paints == before && timer.elapsed() < 5000) {
         QApplication::processEvents();
+    }
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -192,12 +197,15 @@ std::string Lines(int lineCount) {
 void CompareSpeed(const std::string& measure, int samples, double targetFactor,
                   const std::string& target, const std::function<double(Control)>& sample) {
     std::array<std::vector<double>, kAllControls.size()> ms;
-    for (int i = 0; i < samples; ++i)
-        for (std::size_t c = 0; c < kAllControls.size(); ++c)
+    for (int i = 0; i < samples; ++i) {
+        for (std::size_t c = 0; c < kAllControls.size(); ++c) {
             ms[c].push_back(sample(kAllControls[c]));
+        }
+    }
     std::vector<bench::Figure> peers;
-    for (std::size_t c = 1; c < kAllControls.size(); ++c)
+    for (std::size_t c = 1; c < kAllControls.size(); ++c) {
         peers.push_back({NameOf(kAllControls[c]), bench::Median(ms[c])});
+    }
     bench::PrintRatioRow(measure, {NameOf(Control::Ours), bench::Median(ms[0])}, peers,
                          bench::Unit::Milliseconds, targetFactor, target);
 }
@@ -279,22 +287,25 @@ void RunSize(QWidget& window, int lineCount) {
     };
 
     // A character typed at the end of the last line.
-    for (Subject& subject : subjects)
+    for (Subject& subject : subjects) {
         PlaceCaret(subject, lineCount, true);
+    }
     Settle();
     CompareSpeed("typed character on the last line, " + size, keySamples, 1.0, "≤ the faster peer",
                  keyAndTakeBack(Qt::Key_X, QStringLiteral("x"), Qt::Key_Backspace));
 
     // Page Down from the middle of the text.
-    for (Subject& subject : subjects)
+    for (Subject& subject : subjects) {
         PlaceCaret(subject, std::max(1, lineCount / 2), false);
+    }
     Settle();
     CompareSpeed("Page Down per painted page, " + size, keySamples, 1.0, "≤ the faster peer",
                  keyAndTakeBack(Qt::Key_PageDown, QString(), Qt::Key_PageUp));
 
     std::vector<bench::Figure> peers;
-    for (std::size_t c = 1; c < kAllControls.size(); ++c)
+    for (std::size_t c = 1; c < kAllControls.size(); ++c) {
         peers.push_back({NameOf(kAllControls[c]), MemoryMegabytes(kAllControls[c], lineCount)});
+    }
     bench::PrintRatioRow("memory the loaded text adds, " + size,
                          {NameOf(Control::Ours), MemoryMegabytes(Control::Ours, lineCount)}, peers,
                          bench::Unit::Megabytes, 1.0, "≤ the leaner peer");
@@ -303,11 +314,13 @@ void RunSize(QWidget& window, int lineCount) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (argc == 4 && std::strcmp(argv[1], kMemoryArgument) == 0)
+    }
+    if (argc == 4 && std::strcmp(argv[1], kMemoryArgument) == 0) {
         return MeasureMemory(static_cast<Control>(std::atoi(argv[2])), std::atoi(argv[3]), argc,
                              argv);
+    }
 
     QApplication application(argc, argv);
     // No caret blinking, so that only the measured change paints.
@@ -316,7 +329,8 @@ int main(int argc, char** argv) {
     window.resize(3 * (kPaneWidth + 10), kPaneHeight);
     window.show();
     Settle();
-    for (int lineCount : {40, 100'000, 1'000'000})
+    for (int lineCount : {40, 100'000, 1'000'000}) {
         RunSize(window, lineCount);
+    }
     return 0;
 }

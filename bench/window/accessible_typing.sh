@@ -7,12 +7,13 @@ if [ -z "${REDCODE_BENCH_SESSION:-}" ]; then
     exec env REDCODE_BENCH_SESSION=1 dbus-run-session -- "$0" "$@" 2>/dev/null
 fi
 program=$1
-display=":$((60 + $$ % 30))"
-Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp 2>/dev/null &
+# The server picks a free display and writes its number once it is ready.
+named=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$named" 2>/dev/null &
 pids=($!)
-trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
-export DISPLAY="$display" QT_QPA_PLATFORM=xcb
-until xdpyinfo >/dev/null 2>&1; do sleep 0.1; done
+trap 'kill "${pids[@]}" 2>/dev/null || true; rm -f "$named"' EXIT
+until [ -s "$named" ]; do sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$named")" QT_QPA_PLATFORM=xcb
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 pids+=($!)
 sleep 1

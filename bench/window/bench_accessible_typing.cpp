@@ -19,8 +19,9 @@ std::string MakeText(int lineCount) {
     std::string text;
     text.reserve(static_cast<std::size_t>(lineCount) * 40);
     for (int i = 0; i < lineCount; ++i) {
-        if (i > 0)
+        if (i > 0) {
             text += "\r\n";
+        }
         text += "        mov.i   $0,     $1 ; line " + std::to_string(i + 1);
     }
     return text;
@@ -34,8 +35,9 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             ++paints;
+        }
         return false;
     }
 };
@@ -73,8 +75,9 @@ int main(int argc, char** argv) {
         QElapsedTimer timer;
         timer.start();
         pane.typeCharacter(QLatin1Char('a'));
-        while (counter.paints == before && timer.elapsed() < 5000)
+        while (counter.paints == before && timer.elapsed() < 5000) {
             QApplication::processEvents(QEventLoop::AllEvents);
+        }
         samples.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     std::printf("%.4f\n", bench::Median(samples));

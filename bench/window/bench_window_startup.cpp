@@ -72,15 +72,17 @@ int RunWindow(Kind kind, int argc, char* argv[]) {
         window = std::make_unique<TFormMain>();
     } else {
         window = kind == Kind::Text ? std::make_unique<TextWindow>() : std::make_unique<QWidget>();
-        if (kind == Kind::Text)
+        if (kind == Kind::Text) {
             window->setFont(WindowFont());
+        }
         window->resize(1291, 1037);
     }
     FirstPaintReporter reporter(window.get());
-    if (kind == Kind::Form)
+    if (kind == Kind::Form) {
         ShowMainWindow(*window, InitialShow::Normal);
-    else
+    } else {
         window->show();
+    }
     return application.exec();
 }
 
@@ -96,8 +98,9 @@ Sample Measure(const QString& program, const char* argument) {
     clock.start();
     child.start(program, {QString::fromLatin1(argument)});
     QByteArray output;
-    while (!output.contains('\n') && child.waitForReadyRead(30000))
+    while (!output.contains('\n') && child.waitForReadyRead(30000)) {
         output += child.readAllStandardOutput();
+    }
     const double wholeMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     child.waitForFinished(30000);
     double cpuMs = 0;
@@ -111,16 +114,19 @@ Sample Measure(const QString& program, const char* argument) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    for (Kind kind : {Kind::Bare, Kind::Text, Kind::Form})
-        if (argc > 1 && std::strcmp(argv[1], kArguments[static_cast<int>(kind)]) == 0)
+    for (Kind kind : {Kind::Bare, Kind::Text, Kind::Form}) {
+        if (argc > 1 && std::strcmp(argv[1], kArguments[static_cast<int>(kind)]) == 0) {
             return RunWindow(kind, argc, argv);
+        }
+    }
 
     // The absolute limit on start-up, 150 ms unless given; 0 judges by the ratio alone.
     const double timeLimitMs = argc > 1 ? std::atof(argv[1]) : 150;
     QCoreApplication application(argc, argv);
     const QString self = QCoreApplication::applicationFilePath();
-    for (const char* argument : kArguments)
+    for (const char* argument : kArguments) {
         Measure(self, argument); // the first starts fill the caches for all
+    }
     std::vector<double> whole[3], cpu[3];
     for (int i = 0; i < kSamples; ++i) {
         // Rotating which goes first keeps a drift of the machine out of the ratios.
@@ -139,8 +145,9 @@ int main(int argc, char* argv[]) {
     const char* const bare = "bare Qt window";
     const char* const text = "bare Qt window drawing a line of text";
     std::string target = "≤ 1.3 × the bare window";
-    if (timeLimitMs > 0)
+    if (timeLimitMs > 0) {
         target += ", < " + std::to_string(static_cast<int>(timeLimitMs)) + " ms";
+    }
     bench::PrintRatioRow("start-up to the first painted main window", formWhole,
                          {{bare, median(whole, Kind::Bare)}}, bench::Unit::Milliseconds, 1.3,
                          target, timeLimitMs <= 0 || formWhole.value < timeLimitMs);

@@ -16,7 +16,8 @@ double Milliseconds(const FILETIME& time) {
 
 double ProcessorMilliseconds() {
     FILETIME created, exited, kernel, user;
-    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) {
         return 0;
+    }
     return Milliseconds(kernel) + Milliseconds(user);
 }

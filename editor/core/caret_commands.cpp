@@ -12,11 +12,13 @@ enum class CharClass { Blank, Word, Other };
 // Bytes from 128 up are letters in the ANSI code pages, so they belong to words.
 CharClass classOf(char c) {
     auto u = static_cast<unsigned char>(c);
-    if (c == ' ' || c == '\t')
+    if (c == ' ' || c == '\t') {
         return CharClass::Blank;
+    }
     if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' ||
-        u >= 128)
+        u >= 128) {
         return CharClass::Word;
+    }
     return CharClass::Other;
 }
 
@@ -27,10 +29,12 @@ CharClass classOf(char c) {
 // shows, so that Shift+Right or Shift+End at the limit leaves nothing out.
 void EditorCore::moveCaret(Position position, bool extend) {
     Position target = clampCaret(position);
-    if (!extend || target != caret())
+    if (!extend || target != caret()) {
         caret_ = target;
-    if (!extend)
+    }
+    if (!extend) {
         anchor_ = caret_;
+    }
     wantedColumn_.reset();
     history_.endRun();
 }
@@ -47,8 +51,9 @@ void EditorCore::setSelection(Position anchor, Position caret) {
 // The selection reaches the end of the text; on a last line longer than the caret's limit the
 // caret shows at the limit, and the first move with Shift shrinks the selection from there.
 void EditorCore::selectAll() {
-    if (lineCount() == 0)
+    if (lineCount() == 0) {
         return;
+    }
     moveCaret({1, 1}, false);
     caret_ = {lineCount(), lineLength(lineCount()) + 1};
 }
@@ -63,8 +68,9 @@ void EditorCore::selectWordAtCaret() {
         return i >= 0 && i < length &&
                classOf(text[static_cast<std::size_t>(i)]) == CharClass::Word;
     };
-    if (at == length || (!isWord(at) && isWord(at - 1)))
+    if (at == length || (!isWord(at) && isWord(at - 1))) {
         --at;
+    }
     if (at < 0) {
         moveCaret(here, false);
         return;
@@ -72,16 +78,19 @@ void EditorCore::selectWordAtCaret() {
     CharClass kind = classOf(text[static_cast<std::size_t>(at)]);
     int begin = at;
     int end = at + 1;
-    while (begin > 0 && classOf(text[static_cast<std::size_t>(begin - 1)]) == kind)
+    while (begin > 0 && classOf(text[static_cast<std::size_t>(begin - 1)]) == kind) {
         --begin;
-    while (end < length && classOf(text[static_cast<std::size_t>(end)]) == kind)
+    }
+    while (end < length && classOf(text[static_cast<std::size_t>(end)]) == kind) {
         ++end;
+    }
     setSelection({here.line, begin + 1}, {here.line, end + 1});
 }
 
 std::string EditorCore::selectedText() const {
-    if (!hasSelection() || lineCount() == 0)
+    if (!hasSelection() || lineCount() == 0) {
         return {};
+    }
     std::size_t begin = offsetOf(clampToText(selectionStart()));
     std::size_t end = offsetOf(clampToText(selectionEnd()));
     return store_.text(begin, end - begin);
@@ -89,12 +98,13 @@ std::string EditorCore::selectedText() const {
 
 void EditorCore::moveLeft(bool extend) {
     const Position here = caret();
-    if (here.ch > 1)
+    if (here.ch > 1) {
         moveCaret({here.line, here.ch - 1}, extend);
-    else if (here.line > 1)
+    } else if (here.line > 1) {
         moveCaret({here.line - 1, lineLength(here.line - 1) + 1}, extend);
-    else
+    } else {
         moveCaret(here, extend);
+    }
 }
 
 // Right at the end of a line goes on into virtual space, never to the next line.
@@ -146,19 +156,23 @@ void EditorCore::moveWordRight(bool extend) {
     std::string text = line(here.line);
     int length = static_cast<int>(text.size());
     if (here.ch > length) {
-        if (here.line < lineCount())
+        if (here.line < lineCount()) {
             moveCaret({here.line + 1, 1}, extend);
-        else
+        } else {
             moveCaret(here, extend);
+        }
         return;
     }
     int i = here.ch - 1;
     CharClass kind = classOf(text[static_cast<std::size_t>(i)]);
-    if (kind != CharClass::Blank)
-        while (i < length && classOf(text[static_cast<std::size_t>(i)]) == kind)
+    if (kind != CharClass::Blank) {
+        while (i < length && classOf(text[static_cast<std::size_t>(i)]) == kind) {
             ++i;
-    while (i < length && classOf(text[static_cast<std::size_t>(i)]) == CharClass::Blank)
+        }
+    }
+    while (i < length && classOf(text[static_cast<std::size_t>(i)]) == CharClass::Blank) {
         ++i;
+    }
     moveCaret({here.line, i + 1}, extend);
 }
 
@@ -172,12 +186,14 @@ void EditorCore::moveWordLeft(bool extend) {
     }
     std::string text = line(here.line);
     int i = std::min(here.ch - 1, static_cast<int>(text.size()));
-    while (i > 0 && classOf(text[static_cast<std::size_t>(i - 1)]) == CharClass::Blank)
+    while (i > 0 && classOf(text[static_cast<std::size_t>(i - 1)]) == CharClass::Blank) {
         --i;
+    }
     if (i > 0) {
         CharClass kind = classOf(text[static_cast<std::size_t>(i - 1)]);
-        while (i > 0 && classOf(text[static_cast<std::size_t>(i - 1)]) == kind)
+        while (i > 0 && classOf(text[static_cast<std::size_t>(i - 1)]) == kind) {
             --i;
+        }
     }
     moveCaret({here.line, i + 1}, extend);
 }

@@ -12,8 +12,9 @@ int columnAfter(char c, int column) {
 int screenColumn(std::string_view line, int ch) {
     int column = 1;
     int inText = ch - 1 < static_cast<int>(line.size()) ? ch - 1 : static_cast<int>(line.size());
-    for (int i = 0; i < inText; ++i)
+    for (int i = 0; i < inText; ++i) {
         column = columnAfter(line[i], column);
+    }
     return column + (ch - 1 - inText);
 }
 
@@ -21,8 +22,9 @@ int charAtColumn(std::string_view line, int column) {
     int start = 1;
     for (int i = 0; i < static_cast<int>(line.size()); ++i) {
         int next = columnAfter(line[i], start);
-        if (column < next)
+        if (column < next) {
             return i + 1;
+        }
         start = next;
     }
     return static_cast<int>(line.size()) + 1 + (column > start ? column - start : 0);
@@ -34,15 +36,17 @@ bool isBlankOrTab(char c) {
 
 int leadingBlankCount(std::string_view line) {
     int n = 0;
-    while (n < static_cast<int>(line.size()) && isBlankOrTab(line[n]))
+    while (n < static_cast<int>(line.size()) && isBlankOrTab(line[n])) {
         ++n;
+    }
     return n;
 }
 
 int trimmedLength(std::string_view line) {
     int n = static_cast<int>(line.size());
-    while (n > 0 && isBlankOrTab(line[n - 1]))
+    while (n > 0 && isBlankOrTab(line[n - 1])) {
         --n;
+    }
     return n;
 }
 
@@ -59,8 +63,9 @@ int indentWidth(std::string_view line) {
 }
 
 std::string indentOfWidth(int columns) {
-    if (columns < 0)
+    if (columns < 0) {
         columns = 0;
+    }
     return std::string(static_cast<std::size_t>(columns / TabWidth), '\t') +
            std::string(static_cast<std::size_t>(columns % TabWidth), ' ');
 }

@@ -13,11 +13,13 @@ constexpr std::string_view LineBreak = "\r\n";
 
 // Removes the selected characters and leaves the caret where they began.
 void EditorCore::removeSelectedText() {
-    if (!hasSelection())
+    if (!hasSelection()) {
         return;
+    }
     Position caretAfter = caretAfterRemovingSelection();
-    if (lineCount() > 0)
+    if (lineCount() > 0) {
         eraseBetween(clampToText(selectionStart()), clampToText(selectionEnd()));
+    }
     caret_ = anchor_ = caretAfter;
 }
 
@@ -31,9 +33,10 @@ Position EditorCore::caretAfterRemovingSelection() const {
 
 void EditorCore::padTo(Position position) {
     int length = lineLength(position.line);
-    if (position.ch > length + 1)
+    if (position.ch > length + 1) {
         insertAt({position.line, length + 1},
                  std::string(static_cast<std::size_t>(position.ch - 1 - length), ' '));
+    }
 }
 
 // Inserts pasted or dropped bytes at `at` (padding virtual space with blanks) and returns the
@@ -84,8 +87,9 @@ void EditorCore::typeChar(char c) {
 // follow it, and the next one would land in front of it.
 void EditorCore::putTypedChar(char c, bool overwrite) {
     bool replacing = hasSelection();
-    if ((replacing ? caretAfterRemovingSelection() : caret()).ch >= MaxCaretChar)
+    if ((replacing ? caretAfterRemovingSelection() : caret()).ch >= MaxCaretChar) {
         return;
+    }
     UndoGroup group(*this, ChangeKind::Typing);
     removeSelectedText();
     ensureFirstLine();
@@ -132,8 +136,9 @@ void EditorCore::newLine() {
 // --- Tab and Shift+Tab ---
 
 bool EditorCore::hasBlockSelection() const {
-    if (!hasSelection() || lineCount() == 0)
+    if (!hasSelection() || lineCount() == 0) {
         return false;
+    }
     Position start = selectionStart();
     Position end = selectionEnd();
     int length = lineLength(start.line);
@@ -161,18 +166,22 @@ void EditorCore::indentSelectedLines() {
     UndoGroup group(*this, ChangeKind::Indent);
     Position start = selectionStart();
     int last = lastBlockLine();
-    for (int l = start.line; l <= last; ++l)
+    for (int l = start.line; l <= last; ++l) {
         insertAt({l, 1}, "\t");
+    }
     // The ends move with their text, but no further into virtual space than the caret may go;
     // only at the end of a longer line does an end stand beyond that.
-    for (Position* p : {&anchor_, &caret_})
-        if (p->line >= start.line && p->line <= last && p->ch > 1)
+    for (Position* p : {&anchor_, &caret_}) {
+        if (p->line >= start.line && p->line <= last && p->ch > 1) {
             p->ch = std::min(p->ch + 1, std::max(MaxCaretChar, lineLength(p->line) + 1));
+        }
+    }
 }
 
 void EditorCore::shiftTab() {
-    if (lineCount() == 0)
+    if (lineCount() == 0) {
         return;
+    }
     if (!hasBlockSelection()) {
         unindentLines(caret_.line, caret_.line);
         return;
@@ -186,18 +195,23 @@ void EditorCore::unindentLines(int first, int last) {
     for (int l = first; l <= last; ++l) {
         std::string text = line(l);
         int remove = 0;
-        if (!text.empty() && text[0] == '\t')
+        if (!text.empty() && text[0] == '\t') {
             remove = 1;
-        else
+        } else {
             while (remove < TabWidth && remove < static_cast<int>(text.size()) &&
-                   text[remove] == ' ')
+                   text[remove] == ' ') {
                 ++remove;
-        if (remove == 0)
+            }
+        }
+        if (remove == 0) {
             continue;
+        }
         eraseBetween({l, 1}, {l, remove + 1});
-        for (Position* p : {&anchor_, &caret_})
-            if (p->line == l)
+        for (Position* p : {&anchor_, &caret_}) {
+            if (p->line == l) {
                 p->ch = std::max(1, p->ch - remove);
+            }
+        }
     }
 }
 
@@ -209,8 +223,9 @@ void EditorCore::backspace() {
         removeSelectedText();
         return;
     }
-    if (lineCount() == 0)
+    if (lineCount() == 0) {
         return;
+    }
     Position at = caret();
     std::string text = line(at.line);
     int length = static_cast<int>(text.size());
@@ -219,8 +234,9 @@ void EditorCore::backspace() {
         return;
     }
     if (at.ch == 1) {
-        if (at.line == 1)
+        if (at.line == 1) {
             return;
+        }
         UndoGroup group(*this, ChangeKind::DeleteBackward);
         Position joint{at.line - 1, lineLength(at.line - 1) + 1};
         eraseBetween(joint, at);
@@ -254,8 +270,9 @@ void EditorCore::smartBackspace(const std::string& text) {
         }
     }
     int keep = lead;
-    while (keep > 0 && columnWidth(indent.substr(0, static_cast<std::size_t>(keep))) > target)
+    while (keep > 0 && columnWidth(indent.substr(0, static_cast<std::size_t>(keep))) > target) {
         --keep;
+    }
     eraseBetween({lineNumber, keep + 1}, {lineNumber, lead + 1});
     int shortBy = target - columnWidth(indent.substr(0, static_cast<std::size_t>(keep)));
     insertAt({lineNumber, keep + 1}, std::string(static_cast<std::size_t>(shortBy), ' '));
@@ -268,8 +285,9 @@ void EditorCore::deleteForward() {
         removeSelectedText();
         return;
     }
-    if (lineCount() == 0)
+    if (lineCount() == 0) {
         return;
+    }
     Position at = caret();
     int length = lineLength(at.line);
     if (at.ch <= length) {
@@ -284,8 +302,9 @@ void EditorCore::deleteForward() {
 }
 
 void EditorCore::deleteSelection() {
-    if (!hasSelection())
+    if (!hasSelection()) {
         return;
+    }
     UndoGroup group(*this, ChangeKind::DeleteSelection);
     removeSelectedText();
 }
@@ -293,20 +312,23 @@ void EditorCore::deleteSelection() {
 // --- Paste and drop ---
 
 void EditorCore::replaceSelection(std::string_view bytes) {
-    if (bytes.empty() && !hasSelection())
+    if (bytes.empty() && !hasSelection()) {
         return;
+    }
     UndoGroup group(*this, ChangeKind::Paste);
     removeSelectedText();
-    if (bytes.empty())
+    if (bytes.empty()) {
         return;
+    }
     std::string text = normalizeLineBreaks(bytes);
     std::size_t begin = insertPasted(caret(), text);
     caret_ = anchor_ = clampCaret(positionOf(begin + text.size()));
 }
 
 bool EditorCore::dropSelection(EditorCore& source, Position target, bool move) {
-    if (!source.hasSelection() || source.lineCount() == 0)
+    if (!source.hasSelection() || source.lineCount() == 0) {
         return false;
+    }
     target = clampCaret(target);
     std::string bytes = source.selectedText();
     if (&source != this) {
@@ -316,15 +338,17 @@ bool EditorCore::dropSelection(EditorCore& source, Position target, bool move) {
             anchor_ = positionOf(begin);
             caret_ = clampCaret(positionOf(begin + bytes.size()));
         }
-        if (move)
+        if (move) {
             source.deleteSelection();
+        }
         return true;
     }
     Position start = clampToText(selectionStart());
     Position end = clampToText(selectionEnd());
     // Dropped onto itself; a move to either of its own ends would put it back where it was.
-    if ((target > start && target < end) || (move && (target == start || target == end)))
+    if ((target > start && target < end) || (move && (target == start || target == end))) {
         return false;
+    }
     UndoGroup group(*this, ChangeKind::Drop);
     std::size_t begin = 0;
     if (!move) {

@@ -12,14 +12,16 @@ namespace redcode::editor {
 
 // A line number outside the text reads as an empty line, so that a view may ask for every row.
 std::string EditorCore::line(int line) const {
-    if (line < 1 || line > lineCount())
+    if (line < 1 || line > lineCount()) {
         return {};
+    }
     return store_.line(static_cast<std::size_t>(line - 1));
 }
 
 int EditorCore::lineLength(int line) const {
-    if (line < 1 || line > lineCount())
+    if (line < 1 || line > lineCount()) {
         return 0;
+    }
     return static_cast<int>(store_.lineLength(static_cast<std::size_t>(line - 1)));
 }
 
@@ -39,8 +41,9 @@ void EditorCore::loadBytes(std::string_view bytes) {
 }
 
 std::string EditorCore::savedBytes() const {
-    if (lineBreakStyle_ == LineBreakStyle::CrLf)
+    if (lineBreakStyle_ == LineBreakStyle::CrLf) {
         return store_.text();
+    }
     return store_.textWithBreaks(lineBreakBytes(lineBreakStyle_));
 }
 
@@ -57,8 +60,9 @@ void EditorCore::resetAfterNewText(bool heldLines, std::string_view oldText) {
         leftColumn_ = 1;
     }
     anchor_ = caret_;
-    if (onTextChange)
+    if (onTextChange) {
         onTextChange({0, oldText, store_.text()});
+    }
 }
 
 // --- Positions ---
@@ -76,8 +80,9 @@ Position EditorCore::positionOf(std::size_t offset) const {
 }
 
 Position EditorCore::clampToText(Position position) const {
-    if (lineCount() == 0)
+    if (lineCount() == 0) {
         return {1, 1};
+    }
     return {position.line, std::min(position.ch, lineLength(position.line) + 1)};
 }
 
@@ -87,29 +92,33 @@ Position EditorCore::clampCaret(Position position) const {
 }
 
 int EditorCore::screenColumn(Position position) const {
-    if (position.line < 1 || position.line > lineCount())
+    if (position.line < 1 || position.line > lineCount()) {
         return position.ch;
+    }
     return redcode::editor::screenColumn(line(position.line), position.ch);
 }
 
 Position EditorCore::positionAtColumn(int line, int column) const {
     Position position{line, column};
-    if (line >= 1 && line <= lineCount())
+    if (line >= 1 && line <= lineCount()) {
         position.ch = charAtColumn(this->line(line), column);
+    }
     return clampCaret(position);
 }
 
 // --- Primitive edits and undo ---
 
 EditorCore::UndoGroup::UndoGroup(EditorCore& core, ChangeKind kind) : core_(core) {
-    if (core_.groupDepth_++ == 0)
+    if (core_.groupDepth_++ == 0) {
         core_.openStep_ = UndoStep{kind, {}, core_.selectionState(), {}};
+    }
     core_.wantedColumn_.reset();
 }
 
 EditorCore::UndoGroup::~UndoGroup() {
-    if (--core_.groupDepth_ > 0 || core_.openStep_.actions.empty())
+    if (--core_.groupDepth_ > 0 || core_.openStep_.actions.empty()) {
         return;
+    }
     core_.openStep_.after = core_.selectionState();
     core_.history_.record(std::move(core_.openStep_));
     core_.openStep_ = {};
@@ -122,30 +131,34 @@ void EditorCore::record(EditAction action) {
 }
 
 void EditorCore::insertAt(Position at, std::string_view bytes) {
-    if (!bytes.empty())
+    if (!bytes.empty()) {
         record({EditAction::Type::Insert, offsetOf(at), std::string(bytes)});
+    }
 }
 
 void EditorCore::eraseBetween(Position from, Position to) {
     std::size_t begin = offsetOf(from);
     std::size_t end = offsetOf(to);
-    if (end > begin)
+    if (end > begin) {
         record({EditAction::Type::Erase, begin, store_.text(begin, end - begin)});
+    }
 }
 
 void EditorCore::ensureFirstLine() {
-    if (lineCount() == 0)
+    if (lineCount() == 0) {
         record({EditAction::Type::AddFirstLine, 0, {}});
+    }
 }
 
 void EditorCore::apply(const EditAction& action, bool reverse) {
     using Type = EditAction::Type;
     ++textRevision_;
     if (action.type == Type::AddFirstLine) {
-        if (reverse)
+        if (reverse) {
             store_.removeOnlyLine();
-        else
+        } else {
             store_.addFirstLine();
+        }
         return;
     }
     const bool inserting = (action.type == Type::Insert) != reverse;
@@ -156,18 +169,21 @@ void EditorCore::apply(const EditAction& action, bool reverse) {
         shiftBookmarksForErase(action.offset, action.bytes.size());
         store_.erase(action.offset, action.bytes.size());
     }
-    if (onTextChange)
+    if (onTextChange) {
         onTextChange({action.offset, inserting ? std::string_view() : action.bytes,
                       inserting ? action.bytes : std::string_view()});
+    }
 }
 
 void EditorCore::undo() {
     history_.endRun();
-    if (!history_.canUndo())
+    if (!history_.canUndo()) {
         return;
+    }
     const UndoStep& step = history_.moveToRedo();
-    for (auto it = step.actions.rbegin(); it != step.actions.rend(); ++it)
+    for (auto it = step.actions.rbegin(); it != step.actions.rend(); ++it) {
         apply(*it, true);
+    }
     anchor_ = step.before.anchor;
     caret_ = step.before.caret;
     wantedColumn_.reset();
@@ -175,11 +191,13 @@ void EditorCore::undo() {
 
 void EditorCore::redo() {
     history_.endRun();
-    if (!history_.canRedo())
+    if (!history_.canRedo()) {
         return;
+    }
     const UndoStep& step = history_.moveToUndo();
-    for (const EditAction& action : step.actions)
+    for (const EditAction& action : step.actions) {
         apply(action, false);
+    }
     anchor_ = step.after.anchor;
     caret_ = step.after.caret;
     wantedColumn_.reset();
@@ -189,55 +207,66 @@ void EditorCore::redo() {
 
 void EditorCore::shiftBookmarksForInsert(std::size_t offset, std::string_view bytes) {
     auto breaks = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
-    if (breaks == 0)
+    if (breaks == 0) {
         return;
+    }
     Position at = positionOf(offset);
-    for (auto& mark : bookmarks_)
-        if (mark && (mark->line > at.line || (mark->line == at.line && mark->ch > at.ch)))
+    for (auto& mark : bookmarks_) {
+        if (mark && (mark->line > at.line || (mark->line == at.line && mark->ch > at.ch))) {
             mark->line += breaks;
+        }
+    }
 }
 
 void EditorCore::shiftBookmarksForErase(std::size_t offset, std::size_t count) {
     Position from = positionOf(offset);
     Position to = positionOf(offset + count);
     int removed = to.line - from.line;
-    if (removed == 0)
+    if (removed == 0) {
         return;
+    }
     for (auto& mark : bookmarks_) {
-        if (!mark)
+        if (!mark) {
             continue;
-        if (mark->line > to.line)
+        }
+        if (mark->line > to.line) {
             mark->line -= removed;
-        else if (mark->line > from.line)
+        } else if (mark->line > from.line) {
             mark->line = from.line;
+        }
     }
 }
 
 void EditorCore::setBookmark(int index) {
-    if (index >= 0 && index < BookmarkCount)
+    if (index >= 0 && index < BookmarkCount) {
         bookmarks_[static_cast<std::size_t>(index)] = caret();
+    }
 }
 
 void EditorCore::toggleBookmark(int index) {
-    if (index < 0 || index >= BookmarkCount)
+    if (index < 0 || index >= BookmarkCount) {
         return;
+    }
     auto& mark = bookmarks_[static_cast<std::size_t>(index)];
-    if (mark && mark->line == caret_.line)
+    if (mark && mark->line == caret_.line) {
         mark.reset();
-    else
+    } else {
         mark = caret();
+    }
 }
 
 std::optional<Position> EditorCore::bookmark(int index) const {
-    if (index < 0 || index >= BookmarkCount)
+    if (index < 0 || index >= BookmarkCount) {
         return std::nullopt;
+    }
     return bookmarks_[static_cast<std::size_t>(index)];
 }
 
 bool EditorCore::goToBookmark(int index) {
     std::optional<Position> mark = bookmark(index);
-    if (mark)
+    if (mark) {
         moveCaret(*mark, false);
+    }
     return mark.has_value();
 }
 
@@ -254,8 +283,9 @@ std::int64_t EditorCore::offset() const {
 
 int EditorCore::gutterDigitCount() const {
     int digits = 1;
-    for (int n = lineCount(); n >= 10; n /= 10)
+    for (int n = lineCount(); n >= 10; n /= 10) {
         ++digits;
+    }
     return std::max(digits, 2);
 }
 
@@ -272,15 +302,17 @@ void EditorCore::setLeftColumn(int column) {
 void EditorCore::scrollCaretIntoView(int visibleLines, int visibleColumns) {
     visibleLines = std::max(visibleLines, 1);
     visibleColumns = std::max(visibleColumns, 1);
-    if (caret_.line < topLine_)
+    if (caret_.line < topLine_) {
         setTopLine(caret_.line);
-    else if (caret_.line >= topLine_ + visibleLines)
+    } else if (caret_.line >= topLine_ + visibleLines) {
         setTopLine(caret_.line - visibleLines + 1);
+    }
     int column = screenColumn(caret());
-    if (column < leftColumn_)
+    if (column < leftColumn_) {
         setLeftColumn(column);
-    else if (column >= leftColumn_ + visibleColumns)
+    } else if (column >= leftColumn_ + visibleColumns) {
         setLeftColumn(column - visibleColumns + 1);
+    }
 }
 
 } // namespace redcode::editor

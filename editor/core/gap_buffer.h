@@ -24,8 +24,9 @@ public:
             pos += before;
             count -= before;
         }
-        if (count > 0)
+        if (count > 0) {
             out.append(data_.get() + pos + gapLength(), count);
+        }
     }
 
     std::string substr(std::size_t pos, std::size_t count) const {
@@ -36,10 +37,12 @@ public:
     }
 
     void insert(std::size_t pos, std::string_view bytes) {
-        if (bytes.size() > gapLength())
+        if (bytes.size() > gapLength()) {
             grow(bytes.size());
-        if (bytes.empty())
+        }
+        if (bytes.empty()) {
             return;
+        }
         moveGapTo(pos);
         std::memcpy(data_.get() + gapStart_, bytes.data(), bytes.size());
         gapStart_ += bytes.size();
@@ -89,10 +92,12 @@ private:
         std::size_t newCapacity = content + gap;
         auto fresh = std::make_unique_for_overwrite<char[]>(newCapacity);
         std::size_t after = capacity_ - gapEnd_;
-        if (gapStart_ > 0)
+        if (gapStart_ > 0) {
             std::memcpy(fresh.get(), data_.get(), gapStart_);
-        if (after > 0)
+        }
+        if (after > 0) {
             std::memcpy(fresh.get() + newCapacity - after, data_.get() + gapEnd_, after);
+        }
         data_ = std::move(fresh);
         gapEnd_ = newCapacity - after;
         capacity_ = newCapacity;

@@ -16,10 +16,12 @@ std::string_view lineBreakBytes(LineBreakStyle style) {
 }
 
 LineBreakStyle lineBreakStyleFor(bool sawCr, bool sawLf) {
-    if (sawCr && !sawLf)
+    if (sawCr && !sawLf) {
         return LineBreakStyle::CrOnly;
-    if (sawLf && !sawCr)
+    }
+    if (sawLf && !sawCr) {
         return LineBreakStyle::LfOnly;
+    }
     return LineBreakStyle::CrLf;
 }
 
@@ -30,8 +32,9 @@ std::string normalizeLineBreaks(std::string_view text) {
         char c = text[i];
         if (c == '\r' || c == '\n') {
             out += "\r\n";
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
                 ++i;
+            }
         } else {
             out += c;
         }

@@ -24,10 +24,11 @@ public:
         std::size_t high = raw_.size();
         while (high - low > 1) {
             std::size_t mid = low + (high - low) / 2;
-            if (start(mid) <= offset)
+            if (start(mid) <= offset) {
                 low = mid;
-            else
+            } else {
                 high = mid;
+            }
         }
         return low;
     }
@@ -43,8 +44,9 @@ public:
         moveStepTo(line);
         auto at = raw_.begin() + static_cast<std::ptrdiff_t>(line + 1);
         auto inserted = raw_.insert(at, first, last);
-        for (auto end = inserted + (last - first); inserted != end; ++inserted)
+        for (auto end = inserted + (last - first); inserted != end; ++inserted) {
             *inserted -= stepDelta_;
+        }
     }
 
     // Removes the lines first..last (inclusive) from the index.
@@ -80,11 +82,13 @@ private:
         std::size_t last = raw_.empty() ? 0 : raw_.size() - 1;
         line = line < last ? line : last;
         if (line > stepLine_) {
-            for (std::size_t i = stepLine_ + 1; i <= line; ++i)
+            for (std::size_t i = stepLine_ + 1; i <= line; ++i) {
                 raw_[i] += stepDelta_;
+            }
         } else {
-            for (std::size_t i = line + 1; i <= stepLine_ && i < raw_.size(); ++i)
+            for (std::size_t i = line + 1; i <= stepLine_ && i < raw_.size(); ++i) {
                 raw_[i] -= stepDelta_;
+            }
         }
         stepLine_ = line;
     }

@@ -25,12 +25,14 @@ std::size_t findBreak(const char* p, std::size_t i, std::size_t n) {
             std::uint64_t cr = word ^ (ones * '\r');
             std::uint64_t hits = ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
             // The lowest flagged byte is always a real match; false flags only sit above one.
-            if (hits != 0)
+            if (hits != 0) {
                 return i + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+            }
         }
     }
-    while (i < n && p[i] != '\r' && p[i] != '\n')
+    while (i < n && p[i] != '\r' && p[i] != '\n') {
         ++i;
+    }
     return i;
 }
 
@@ -41,10 +43,12 @@ public:
         : data_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
 
     void append(const char* bytes, std::size_t count) {
-        if (count == 0)
+        if (count == 0) {
             return;
-        if (length_ + count > capacity_)
+        }
+        if (length_ + count > capacity_) {
             grow(length_ + count);
+        }
         std::memcpy(data_.get() + length_, bytes, count);
         length_ += count;
     }
@@ -84,19 +88,24 @@ void TextStore::insert(std::size_t offset, std::string_view bytes) {
     buffer_.insert(offset, bytes);
     index_.shiftAfter(line, static_cast<std::ptrdiff_t>(bytes.size()));
     std::vector<std::size_t> starts;
-    for (std::size_t i = bytes.find('\n'); i != std::string_view::npos; i = bytes.find('\n', i + 1))
+    for (std::size_t i = bytes.find('\n'); i != std::string_view::npos;
+         i = bytes.find('\n', i + 1)) {
         starts.push_back(offset + i + 1);
-    if (!starts.empty())
+    }
+    if (!starts.empty()) {
         index_.insertAfter(line, starts.begin(), starts.end());
+    }
 }
 
 void TextStore::erase(std::size_t offset, std::size_t count) {
-    if (count == 0)
+    if (count == 0) {
         return;
+    }
     std::size_t first = lineOf(offset);
     std::size_t last = lineOf(offset + count);
-    if (last > first)
+    if (last > first) {
         index_.erase(first + 1, last);
+    }
     buffer_.erase(offset, count);
     index_.shiftAfter(first, -static_cast<std::ptrdiff_t>(count));
 }
@@ -120,12 +129,14 @@ std::string TextStore::text(std::size_t offset, std::size_t count) const {
 std::string TextStore::textWithBreaks(std::string_view lineBreak) const {
     std::string out;
     std::size_t lines = lineCount();
-    if (lines == 0)
+    if (lines == 0) {
         return out;
+    }
     out.reserve(size() - (lines - 1) * 2 + (lines - 1) * lineBreak.size());
     for (std::size_t i = 0; i < lines; ++i) {
-        if (i > 0)
+        if (i > 0) {
             out += lineBreak;
+        }
         out += line(i);
     }
     return out;
@@ -134,8 +145,9 @@ std::string TextStore::textWithBreaks(std::string_view lineBreak) const {
 TextStore::BreaksSeen TextStore::assign(std::string_view bytes, bool finalBreakBeginsLine) {
     clear();
     BreaksSeen seen;
-    if (bytes.empty())
+    if (bytes.empty()) {
         return seen;
+    }
     const char* src = bytes.data();
     const std::size_t n = bytes.size();
     LoadWriter out(n + n / 64 + 64);
@@ -147,8 +159,9 @@ TextStore::BreaksSeen TextStore::assign(std::string_view bytes, bool finalBreakB
     std::size_t i = 0;
     while (true) {
         std::size_t at = findBreak(src, i, n);
-        if (at == n)
+        if (at == n) {
             break;
+        }
         std::size_t next = at + 1;
         bool pair = src[at] == '\r' && next < n && src[next] == '\n';
         seen.cr = seen.cr || src[at] == '\r';
@@ -161,10 +174,11 @@ TextStore::BreaksSeen TextStore::assign(std::string_view bytes, bool finalBreakB
             runStart = next;
         }
         if (next == n && !finalBreakBeginsLine) {
-            if (pair)
+            if (pair) {
                 out.append(src + runStart, at - runStart);
-            else
+            } else {
                 out.dropLast(2);
+            }
             runStart = n;
             break;
         }

@@ -35,8 +35,9 @@ void appendAction(UndoStep& step, EditAction action) {
 // a load between two changes (endRun). A change that begins by replacing a selection starts a
 // run of its own, and the other kinds of change are a step each.
 bool UndoHistory::joinsTheRun(const UndoStep& change) const {
-    if (!runOpen_ || undo_.empty() || undo_.back().kind != change.kind)
+    if (!runOpen_ || undo_.empty() || undo_.back().kind != change.kind) {
         return false;
+    }
     const bool replacesSelection = change.before.anchor != change.before.caret;
     switch (change.kind) {
     case ChangeKind::Typing:
@@ -58,8 +59,9 @@ void UndoHistory::record(UndoStep change) {
     redo_.clear();
     if (joinsTheRun(change)) {
         UndoStep& last = undo_.back();
-        for (EditAction& action : change.actions)
+        for (EditAction& action : change.actions) {
             appendAction(last, std::move(action));
+        }
         last.after = change.after;
     } else {
         pushCapped(undo_, std::move(change));
@@ -87,8 +89,9 @@ void UndoHistory::clear() {
 
 void UndoHistory::pushCapped(std::deque<UndoStep>& history, UndoStep step) {
     history.push_back(std::move(step));
-    if (history.size() > MaxUndo)
+    if (history.size() > MaxUndo) {
         history.pop_front(); // the oldest step goes
+    }
 }
 
 } // namespace redcode::editor

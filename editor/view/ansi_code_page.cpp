@@ -19,18 +19,22 @@ constexpr std::array<char16_t, 32> HighControlBlock = {
 } // namespace
 
 QChar ansiToUnicode(unsigned char byte) {
-    if (byte >= 0x80 && byte <= 0x9F)
+    if (byte >= 0x80 && byte <= 0x9F) {
         return QChar(HighControlBlock[byte - 0x80]);
+    }
     return QChar(static_cast<char16_t>(byte)); // ASCII, and 0xA0-0xFF are Latin-1
 }
 
 std::optional<unsigned char> unicodeToAnsi(QChar character) {
     char16_t code = character.unicode();
-    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF))
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
         return static_cast<unsigned char>(code);
-    for (std::size_t i = 0; i < HighControlBlock.size(); ++i)
-        if (HighControlBlock[i] == code)
+    }
+    for (std::size_t i = 0; i < HighControlBlock.size(); ++i) {
+        if (HighControlBlock[i] == code) {
             return static_cast<unsigned char>(0x80 + i);
+        }
+    }
     return std::nullopt;
 }
 
@@ -42,8 +46,9 @@ bool isControlByte(unsigned char byte) {
 QString ansiToUnicode(std::string_view bytes) {
     QString text;
     text.reserve(static_cast<qsizetype>(bytes.size()));
-    for (char byte : bytes)
+    for (char byte : bytes) {
         text.append(ansiToUnicode(static_cast<unsigned char>(byte)));
+    }
     return text;
 }
 
@@ -53,8 +58,9 @@ std::string unicodeToAnsi(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         QChar c = text[i];
         // A character outside the basic plane is one character, hence one '?'.
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             ++i;
+        }
         std::optional<unsigned char> byte = unicodeToAnsi(c);
         bytes.push_back(byte ? static_cast<char>(*byte) : '?');
     }

@@ -20,8 +20,9 @@ bool ClipboardOpensFor(const QWidget& pane) {
             CloseClipboard();
             return true;
         }
-        if (attempt == kAttempts)
+        if (attempt == kAttempts) {
             return false;
+        }
         Sleep(kPauseMilliseconds);
     }
 }

@@ -70,11 +70,14 @@ constexpr std::array<int, 10> ShiftedDigitKeys = {
 };
 
 std::optional<int> digitOf(int key) {
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
         return key - Qt::Key_0;
-    for (std::size_t i = 0; i < ShiftedDigitKeys.size(); ++i)
-        if (ShiftedDigitKeys[i] == key)
+    }
+    for (std::size_t i = 0; i < ShiftedDigitKeys.size(); ++i) {
+        if (ShiftedDigitKeys[i] == key) {
             return static_cast<int>(i);
+        }
+    }
     return std::nullopt;
 }
 
@@ -84,18 +87,23 @@ std::optional<BoundCommand> findKeyBinding(int key, Qt::KeyboardModifiers modifi
     // The keypad and the layout switch do not change what a key means here.
     modifiers &= Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if (std::optional<int> digit = digitOf(key)) {
-        if (modifiers == CtrlShift)
+        if (modifiers == CtrlShift) {
             return BoundCommand{SetBookmark, false, *digit};
-        if (modifiers == Ctrl && key >= Qt::Key_0 && key <= Qt::Key_9)
+        }
+        if (modifiers == Ctrl && key >= Qt::Key_0 && key <= Qt::Key_9) {
             return BoundCommand{GoToBookmark, false, *digit};
+        }
     }
     for (const KeyBinding& binding : KeyTable) {
-        if (binding.key != key)
+        if (binding.key != key) {
             continue;
-        if (binding.modifiers == modifiers)
+        }
+        if (binding.modifiers == modifiers) {
             return BoundCommand{binding.command};
-        if (binding.shiftSelects && (binding.modifiers | Shift) == modifiers)
+        }
+        if (binding.shiftSelects && (binding.modifiers | Shift) == modifiers) {
             return BoundCommand{binding.command, true};
+        }
     }
     return std::nullopt;
 }

@@ -35,8 +35,9 @@ QFont fixedPitchFont(int pixelSize) {
     font.setPixelSize(pixelSize);
     font.setKerning(false);
     qreal advance = QFontMetricsF(font).horizontalAdvance(QLatin1Char('0'));
-    if (advance != qRound(advance))
+    if (advance != qRound(advance)) {
         font.setLetterSpacing(QFont::AbsoluteSpacing, qRound(advance) - advance);
+    }
     return font;
 }
 
@@ -134,13 +135,15 @@ void TSynEdit::applyChange(const std::function<void()>& edit, Scroll scroll, Rea
     ViewState before = viewState();
     auto change = [&] {
         edit();
-        if (scroll == Scroll::ToCaret)
+        if (scroll == Scroll::ToCaret) {
             scrollCaretIntoView();
+        }
     };
-    if (errors == ErrorsGo::ToGuard)
+    if (errors == ErrorsGo::ToGuard) {
         guarded(change);
-    else
+    } else {
         change();
+    }
     showChanges(before, reach);
     announceCaret(before);
 }
@@ -171,36 +174,42 @@ void TSynEdit::showChanges(const ViewState& before, Reach reach) {
         }
     }
     bool textChanged = now.textRevision != before.textRevision;
-    if (textChanged)
+    if (textChanged) {
         updateGutterWidth();
+    }
     bool hadSelection = before.anchor != before.caret;
     bool hasSelection = now.anchor != now.caret;
     bool selectionChanged = (hadSelection || hasSelection) &&
                             (before.anchor != now.anchor || before.caret != now.caret);
     bool viewChanged = now.topLine != before.topLine || now.leftColumn != before.leftColumn;
-    if (textChanged || viewChanged)
+    if (textChanged || viewChanged) {
         updateScrollBars();
+    }
     bool caretChanged = now.caret != before.caret || now.insertMode != before.insertMode;
-    if (caretChanged)
+    if (caretChanged) {
         restartCaretBlink(); // a moved caret shows at once
+    }
     bool bookmarksChanged = now.bookmarkLines != before.bookmarkLines;
-    if (textChanged || selectionChanged || viewChanged || bookmarksChanged)
+    if (textChanged || selectionChanged || viewChanged || bookmarksChanged) {
         repaintText();
-    else if (caretChanged)
+    } else if (caretChanged) {
         repaintCaret();
+    }
 }
 
 void TSynEdit::announceCaret(const ViewState& before) const {
-    if (!QAccessible::isActive())
+    if (!QAccessible::isActive()) {
         return;
+    }
     const ViewState now = viewState();
     const bool textChanged = now.textRevision != before.textRevision;
     if (textChanged || now.caret != before.caret) {
         QAccessibleInterface* pane =
             QAccessible::queryAccessibleInterface(const_cast<TSynEdit*>(this));
         QAccessibleTextInterface* text = pane ? pane->textInterface() : nullptr;
-        if (!text)
+        if (!text) {
             return;
+        }
         QAccessibleTextCursorEvent moved(const_cast<TSynEdit*>(this), text->cursorPosition());
         QAccessible::updateAccessibility(&moved);
         const bool hadSelection = before.anchor != before.caret;
@@ -332,8 +341,9 @@ void TSynEdit::execute(BoundCommand command) {
 void TSynEdit::typeCharacter(QChar character) {
     std::optional<unsigned char> byte = redcode::editor::unicodeToAnsi(character);
     // Control characters are not typed; a character the code page lacks is refused.
-    if (!byte || redcode::editor::isControlByte(*byte))
+    if (!byte || redcode::editor::isControlByte(*byte)) {
         return;
+    }
     applyChange([&] { core_.typeChar(static_cast<char>(*byte)); }, Scroll::ToCaret,
                 Reach::CaretLine);
 }
@@ -349,34 +359,39 @@ namespace {
 QClipboard& openClipboard(const QWidget& pane) {
     QClipboard* clipboard =
         TSynEdit::clipboardProvider ? TSynEdit::clipboardProvider(pane) : nullptr;
-    if (clipboard == nullptr)
+    if (clipboard == nullptr) {
         cannotOpenClipboard();
+    }
     return *clipboard;
 }
 
 } // namespace
 
 void TSynEdit::copyToClipboard() {
-    if (!core_.hasSelection())
+    if (!core_.hasSelection()) {
         return;
+    }
     QClipboard& clipboard = openClipboard(*this);
     const QString text = redcode::editor::ansiToUnicode(core_.selectedText());
     clipboard.setText(text);
     // Another program can take the clipboard between the question and the copy; Qt then drops
     // the text with no more than a warning, and reads back what the clipboard holds instead.
-    if (clipboard.text() != text)
+    if (clipboard.text() != text) {
         cannotOpenClipboard();
+    }
 }
 
 void TSynEdit::cutToClipboard() {
-    if (!core_.hasSelection())
+    if (!core_.hasSelection()) {
         return;
+    }
     copyToClipboard(); // raises before anything is removed when the text did not get there
     core_.deleteSelection();
 }
 
 void TSynEdit::pasteFromClipboard() {
     QString text = openClipboard(*this).text();
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
         core_.replaceSelection(redcode::editor::unicodeToAnsi(text));
+    }
 }

@@ -45,29 +45,35 @@ void TSynEdit::keyPressEvent(QKeyEvent* event) {
     flushPendingKeyUp();
     int key = event->key();
     Qt::KeyboardModifiers shift = event->modifiers();
-    if (OnKeyDown)
+    if (OnKeyDown) {
         OnKeyDown(this, key, shift);
-    if (key == 0)
+    }
+    if (key == 0) {
         return; // the handler swallowed the key
+    }
     if (std::optional<BoundCommand> command = redcode::editor::findKeyBinding(key, shift)) {
         runCommand(*command);
         return;
     }
-    if (!typesText(*event))
+    if (!typesText(*event)) {
         return;
+    }
     for (QChar character : event->text()) {
-        if (OnKeyPress)
+        if (OnKeyPress) {
             OnKeyPress(this, character);
-        if (character != QChar())
+        }
+        if (character != QChar()) {
             typeCharacter(character);
+        }
     }
 }
 
 // Qt reports an auto-repeat as a release and a press; only the real release is a key up.
 void TSynEdit::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
-    if (event->isAutoRepeat())
+    if (event->isAutoRepeat()) {
         return;
+    }
     flushPendingKeyUp();
     if (event->spontaneous() && event->timestamp() != 0) {
         pendingKeyUp_ = PendingKeyUp{event->key(), event->modifiers(), event->timestamp()};
@@ -79,30 +85,35 @@ void TSynEdit::keyReleaseEvent(QKeyEvent* event) {
 
 void TSynEdit::flushPendingKeyUp() {
     keyUpDelay_.stop();
-    if (!pendingKeyUp_)
+    if (!pendingKeyUp_) {
         return;
+    }
     PendingKeyUp release = *pendingKeyUp_;
     pendingKeyUp_.reset();
     fireKeyUp(release.key, release.modifiers);
 }
 
 void TSynEdit::fireKeyUp(int key, Qt::KeyboardModifiers shift) {
-    if (OnKeyUp)
+    if (OnKeyUp) {
         OnKeyUp(this, key, shift);
+    }
 }
 
 // Characters from an input method's composition go in without OnKeyPress.
 void TSynEdit::inputMethodEvent(QInputMethodEvent* event) {
-    for (QChar character : event->commitString())
+    for (QChar character : event->commitString()) {
         typeCharacter(character);
+    }
     event->accept();
 }
 
 QVariant TSynEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
-    if (query == Qt::ImCursorRectangle)
+    if (query == Qt::ImCursorRectangle) {
         return caretRect(core_.caret()).translated(viewport()->pos());
-    if (query == Qt::ImFont)
+    }
+    if (query == Qt::ImFont) {
         return textFont();
+    }
     return QAbstractScrollArea::inputMethodQuery(query);
 }
 

@@ -58,10 +58,12 @@ void TSynEdit::askMouseCursor(QPoint point) {
     }
     Position position = positionAt(point);
     Qt::CursorShape shape = insideSelection(position) ? Qt::ArrowCursor : Qt::IBeamCursor;
-    if (OnMouseCursor)
+    if (OnMouseCursor) {
         OnMouseCursor(this, position, shape);
-    if (viewport()->cursor().shape() != shape)
+    }
+    if (viewport()->cursor().shape() != shape) {
         viewport()->setCursor(shape);
+    }
 }
 
 // --- Buttons ---
@@ -70,13 +72,16 @@ void TSynEdit::mousePressEvent(QMouseEvent* event) {
     flushPendingKeyUp();
     QPoint point = event->position().toPoint();
     lastMousePoint_ = point;
-    if (!leftHeld_)
+    if (!leftHeld_) {
         askMouseCursor(point);
-    if (OnMouseDown)
+    }
+    if (OnMouseDown) {
         OnMouseDown(this, event->button(), event->modifiers(), point);
+    }
     event->accept();
-    if (event->button() != Qt::LeftButton || leftHeld_)
+    if (event->button() != Qt::LeftButton || leftHeld_) {
         return; // the right button does nothing at all
+    }
     leftHeld_ = true;
     Position at = positionAt(point);
     bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
@@ -93,8 +98,9 @@ void TSynEdit::mousePressEvent(QMouseEvent* event) {
 void TSynEdit::mouseDoubleClickEvent(QMouseEvent* event) {
     QPoint point = event->position().toPoint();
     lastMousePoint_ = point;
-    if (!leftHeld_)
+    if (!leftHeld_) {
         askMouseCursor(point);
+    }
     if (event->button() == Qt::LeftButton && !leftHeld_) {
         leftHeld_ = true;
         applyChange([&] {
@@ -102,44 +108,53 @@ void TSynEdit::mouseDoubleClickEvent(QMouseEvent* event) {
             core_.selectWordAtCaret();
         });
     }
-    if (OnMouseDown)
+    if (OnMouseDown) {
         OnMouseDown(this, event->button(), event->modifiers(), point);
+    }
     event->accept();
 }
 
 void TSynEdit::mouseMoveEvent(QMouseEvent* event) {
     QPoint point = event->position().toPoint();
     lastMousePoint_ = point;
-    if (!leftHeld_ && !blockDragging_)
+    if (!leftHeld_ && !blockDragging_) {
         askMouseCursor(point);
-    if (OnMouseMove)
+    }
+    if (OnMouseMove) {
         OnMouseMove(this, event->modifiers(), point);
+    }
     event->accept();
-    if (!leftHeld_)
-        return;
-    if (pendingDrag_) {
-        if ((point - pressPoint_).manhattanLength() >= QApplication::startDragDistance())
-            startBlockDrag();
+    if (!leftHeld_) {
         return;
     }
-    if (!selecting_)
+    if (pendingDrag_) {
+        if ((point - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {
+            startBlockDrag();
+        }
         return;
+    }
+    if (!selecting_) {
+        return;
+    }
     applyChange([&] { extendSelectionTo(point); });
     bool outside = point.y() < 0 || point.y() >= viewport()->height() || point.x() < textLeft() ||
                    point.x() >= viewport()->width();
-    if (outside && !autoScroll_.isActive())
+    if (outside && !autoScroll_.isActive()) {
         autoScroll_.start();
-    else if (!outside)
+    } else if (!outside) {
         autoScroll_.stop();
+    }
 }
 
 void TSynEdit::mouseReleaseEvent(QMouseEvent* event) {
     QPoint point = event->position().toPoint();
-    if (OnMouseUp)
+    if (OnMouseUp) {
         OnMouseUp(this, event->button(), event->modifiers(), point);
+    }
     event->accept();
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton) {
         return;
+    }
     leftHeld_ = false;
     selecting_ = false;
     autoScroll_.stop();
@@ -188,8 +203,9 @@ void TSynEdit::wheelEvent(QWheelEvent* event) {
     event->accept();
     wheelRemainder_ += event->angleDelta().y();
     int notches = wheelRemainder_ / QWheelEvent::DefaultDeltasPerStep;
-    if (notches == 0)
+    if (notches == 0) {
         return;
+    }
     wheelRemainder_ -= notches * QWheelEvent::DefaultDeltasPerStep;
     int step = event->modifiers().testFlag(Qt::ControlModifier) ? visibleLines() : 3;
     QScrollBar* bar = verticalScrollBar();
@@ -233,10 +249,11 @@ bool TSynEdit::performDrop(TSynEdit& source, Position target, Qt::KeyboardModifi
     };
     // From another pane the drop changes that pane too (its selection, and the text on a
     // move); it shows its change after this pane's.
-    if (&source == this)
+    if (&source == this) {
         drop();
-    else
+    } else {
         source.applyChange(drop, Scroll::None);
+    }
     return dropped;
 }
 

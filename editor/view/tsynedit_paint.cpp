@@ -40,8 +40,9 @@ void TSynEdit::repaintRow(int line) {
 void TSynEdit::repaintCaret() {
     QRect now = caretRect(dropCaret_ ? *dropCaret_ : core_.caret());
     for (QRect cell : {shownCaretRect_, now}) {
-        if (cell.isEmpty())
+        if (cell.isEmpty()) {
             continue;
+        }
         caretRegion_ += cell;
         viewport()->update(cell);
     }
@@ -49,8 +50,9 @@ void TSynEdit::repaintCaret() {
 
 void TSynEdit::restartCaretBlink() {
     caretBlinkOn_ = true;
-    if (hasFocus())
+    if (hasFocus()) {
         caretBlink_.start();
+    }
 }
 
 void TSynEdit::blinkCaret() {
@@ -111,8 +113,9 @@ void TSynEdit::paintEvent(QPaintEvent* event) {
     int lastRow = rows.bottom() / lineHeight_;
     for (int row = firstRow; row <= lastRow; ++row) {
         int line = core_.topLine() + row;
-        if (line > core_.lineCount())
+        if (line > core_.lineCount()) {
             break;
+        }
         paintLine(painter, line, row * lineHeight_);
     }
     paintCaret(painter);
@@ -124,8 +127,9 @@ void TSynEdit::paintEvent(QPaintEvent* event) {
 }
 
 void TSynEdit::paintGutter(QPainter& painter, const QRect& rows) const {
-    if (rows.left() >= gutterWidth_)
+    if (rows.left() >= gutterWidth_) {
         return;
+    }
     painter.setFont(gutterFont());
     painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
     QFontMetrics metrics(gutterFont());
@@ -133,8 +137,9 @@ void TSynEdit::paintGutter(QPainter& painter, const QRect& rows) const {
     int shownLines = std::max(core_.lineCount(), 1); // an empty pane still numbers its first row
     for (int row = rows.top() / lineHeight_; row <= rows.bottom() / lineHeight_; ++row) {
         int line = core_.topLine() + row;
-        if (line > shownLines)
+        if (line > shownLines) {
             break;
+        }
         QString number = QString::number(line);
         int y = row * lineHeight_ + (lineHeight_ - metrics.height()) / 2 + metrics.ascent();
         painter.drawText(numberRight - metrics.horizontalAdvance(number), y, number);
@@ -142,12 +147,14 @@ void TSynEdit::paintGutter(QPainter& painter, const QRect& rows) const {
     // Bookmark glyphs: a small tag with the bookmark's digit at the gutter's left.
     for (int index = 0; index < redcode::editor::EditorCore::BookmarkCount; ++index) {
         std::optional<Position> mark = core_.bookmark(index);
-        if (!mark || mark->line < core_.topLine())
+        if (!mark || mark->line < core_.topLine()) {
             continue;
+        }
         QRect tag(1, (mark->line - core_.topLine()) * lineHeight_ + 1, gutterCharWidth_ + 4,
                   lineHeight_ - 2);
-        if (!tag.intersects(rows))
+        if (!tag.intersects(rows)) {
             continue;
+        }
         painter.fillRect(tag, QColor(0x2a, 0x6f, 0xc9));
         painter.setPen(Qt::white);
         painter.drawText(tag, Qt::AlignCenter, QString::number(index));
@@ -173,9 +180,10 @@ void TSynEdit::paintLine(QPainter& painter, int line, int y) const {
     int right = left + visibleColumns() + 1; // one past the last column drawn, partly shown
     LineCells cells = cellsOf(line, left, right);
     ColumnSpan selected = selectedColumns(line, cells.scannedTo, left, right);
-    if (selected.to > selected.from)
+    if (selected.to > selected.from) {
         painter.fillRect(xOfColumn(selected.from), y, (selected.to - selected.from) * charWidth_,
                          lineHeight_, palette().color(QPalette::Active, QPalette::Highlight));
+    }
     paintCells(painter, cells, selected, y);
 }
 
@@ -189,16 +197,19 @@ TSynEdit::LineCells TSynEdit::cellsOf(int line, int left, int right) const {
         auto byte = static_cast<unsigned char>(c);
         int width = columnAfter(c, column) - column;
         for (int i = 0; i < width; ++i, ++column) {
-            if (column < left || column >= right)
+            if (column < left || column >= right) {
                 continue;
+            }
             cells.text.append(shownCharacter(byte));
-            if (byte != '\t' && isControlByte(byte))
+            if (byte != '\t' && isControlByte(byte)) {
                 cells.boxes.push_back(column);
-            else if (!fits[byte])
+            } else if (!fits[byte]) {
                 cells.loners.push_back(column);
+            }
         }
-        if (column >= right)
+        if (column >= right) {
             break;
+        }
     }
     cells.scannedTo = column;
     return cells;
@@ -206,12 +217,14 @@ TSynEdit::LineCells TSynEdit::cellsOf(int line, int left, int right) const {
 
 // The selected columns of a line within [left, right); from == to when none is.
 TSynEdit::ColumnSpan TSynEdit::selectedColumns(int line, int lineEnd, int left, int right) const {
-    if (!core_.hasSelection())
+    if (!core_.hasSelection()) {
         return {};
+    }
     Position start = core_.selectionStart();
     Position end = core_.selectionEnd();
-    if (line < start.line || line > end.line)
+    if (line < start.line || line > end.line) {
         return {};
+    }
     int from = line == start.line ? core_.screenColumn(start) : 1;
     // A line inside the selection shows its line break as one selected cell.
     int to = line == end.line ? core_.screenColumn(end) : lineEnd + 1;
@@ -245,14 +258,16 @@ void TSynEdit::paintRun(QPainter& painter, const LineCells& cells, int begin, in
                         const QColor& color) const {
     begin = std::max(begin, cells.left);
     end = std::min(end, cells.textEnd());
-    if (end <= begin)
+    if (end <= begin) {
         return;
+    }
     painter.setPen(color);
     auto runText = [&](int from, int to) { return cells.text.mid(from - cells.left, to - from); };
     auto loner = std::lower_bound(cells.loners.begin(), cells.loners.end(), begin);
     for (; loner != cells.loners.end() && *loner < end; ++loner) {
-        if (*loner > begin)
+        if (*loner > begin) {
             painter.drawText(xOfColumn(begin), baseline, runText(begin, *loner));
+        }
         // A line of its own: the text engine shows a soft hyphen at a line's end, as its font
         // draws it.
         QTextLayout layout(runText(*loner, *loner + 1), textFont());
@@ -262,8 +277,9 @@ void TSynEdit::paintRun(QPainter& painter, const LineCells& cells, int begin, in
         layout.draw(&painter, QPointF(xOfColumn(*loner), baseline - textLine.ascent()));
         begin = *loner + 1;
     }
-    if (end > begin)
+    if (end > begin) {
         painter.drawText(xOfColumn(begin), baseline, runText(begin, end));
+    }
 }
 
 void TSynEdit::paintCaret(QPainter& painter) {
@@ -274,8 +290,9 @@ void TSynEdit::paintCaret(QPainter& painter) {
     }
     QRect cell = caretRect(dropping ? *dropCaret_ : core_.caret());
     shownCaretRect_ = cell;
-    if (cell.right() < textLeft())
+    if (cell.right() < textLeft()) {
         return;
+    }
     // Inverting keeps the character under a block caret readable.
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter.fillRect(cell, Qt::white);

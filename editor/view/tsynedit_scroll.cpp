@@ -29,8 +29,9 @@ void TSynEdit::updateGutterWidth() {
 // The scroll bars show the core's view: values are the top line and left column less one.
 void TSynEdit::updateScrollBars() {
     syncingScrollBars_ = true;
-    if (core_.topLine() > maxTopLine())
+    if (core_.topLine() > maxTopLine()) {
         core_.setTopLine(maxTopLine());
+    }
     QScrollBar* vertical = verticalScrollBar();
     vertical->setRange(0, maxTopLine() - 1);
     vertical->setPageStep(visibleLines());
@@ -46,20 +47,23 @@ void TSynEdit::updateScrollBars() {
 }
 
 void TSynEdit::scrollContentsBy(int, int) {
-    if (syncingScrollBars_)
+    if (syncingScrollBars_) {
         return;
+    }
     core_.setTopLine(verticalScrollBar()->value() + 1);
     core_.setLeftColumn(horizontalScrollBar()->value() + 1);
-    if (scrollHint_->isVisible())
+    if (scrollHint_->isVisible()) {
         showScrollHint(true);
+    }
     repaintText();
 }
 
 void TSynEdit::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
-    if (scrollHint_->isVisible())
+    if (scrollHint_->isVisible()) {
         showScrollHint(true);
+    }
 }
 
 void TSynEdit::showScrollHint(bool shown) {

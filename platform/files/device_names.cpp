@@ -36,22 +36,26 @@ std::string_view DeviceNamePart(std::string_view path) {
     const auto lastSeparator = path.find_last_of("\\/");
     std::string_view name =
         path.substr(lastSeparator == std::string_view::npos ? 0 : lastSeparator + 1);
-    if (lastSeparator == std::string_view::npos && name.size() >= 2 && name[1] == ':')
+    if (lastSeparator == std::string_view::npos && name.size() >= 2 && name[1] == ':') {
         name.remove_prefix(2); // C:NUL
-    while (!name.empty() && (name.back() == '.' || name.back() == ' '))
+    }
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) {
         name.remove_suffix(1);
+    }
     name = name.substr(0, name.find_first_of(".:"));
-    while (!name.empty() && name.back() == ' ')
+    while (!name.empty() && name.back() == ' ') {
         name.remove_suffix(1);
+    }
     return name;
 }
 
 bool IsReservedDeviceName(std::string_view name) {
     static constexpr std::array<std::string_view, 6> kNames = {"CON", "PRN",    "AUX",
                                                                "NUL", "CONIN$", "CONOUT$"};
-    if (std::ranges::any_of(kNames,
-                            [name](std::string_view device) { return SameLetters(name, device); }))
+    if (std::ranges::any_of(
+            kNames, [name](std::string_view device) { return SameLetters(name, device); })) {
         return true;
+    }
     return name.size() == 4 && (StartsWithLetters(name, "COM") || StartsWithLetters(name, "LPT")) &&
            name[3] >= '1' && name[3] <= '9';
 }

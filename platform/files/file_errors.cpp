@@ -21,8 +21,9 @@ EFDeleteError::EFDeleteError(const std::string& path, const std::string& systemR
 std::string TrimSystemErrorText(std::string text) {
     while (!text.empty()) {
         const auto last = static_cast<unsigned char>(text.back());
-        if (last > ' ' && last != '.')
+        if (last > ' ' && last != '.') {
             break;
+        }
         text.pop_back();
     }
     return text;

@@ -23,8 +23,9 @@ File::~File() {
 }
 
 void File::Close() {
-    if (handle_ != kNoHandle)
+    if (handle_ != kNoHandle) {
         native::CloseFileHandle(handle_);
+    }
     handle_ = kNoHandle;
 }
 

@@ -32,8 +32,9 @@ std::string ProgramFolder() {
     std::vector<char> buffer(PATH_MAX);
     for (;;) {
         const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (length < 0)
+        if (length < 0) {
             return "./";
+        }
         if (static_cast<std::size_t>(length) < buffer.size()) {
             const std::string path(buffer.data(), static_cast<std::size_t>(length));
             return path.substr(0, path.rfind('/') + 1);
@@ -47,8 +48,9 @@ namespace {
 bool CanCreateFileIn(const std::string& folder) {
     std::string probe = folder + ".work-folder-probe-XXXXXX";
     const int fd = mkstemp(probe.data());
-    if (fd < 0)
+    if (fd < 0) {
         return false;
+    }
     close(fd);
     unlink(probe.c_str());
     return true;
@@ -67,23 +69,27 @@ constexpr char kUserWorkFolderName[] = "tarnwicks-redcode-editor";
 // user's own and closed to everyone else (made so when it is looser), or another user could
 // put links in it to the user's files, or change the script between its writing and its run.
 std::string UserFolderProblem(const std::string& folder) {
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         return native::SystemMessage(errno);
+    }
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         return errno == ELOOP || errno == ENOTDIR ? kNotAFolderOfTheUsersOwnReason
                                                   : native::SystemMessage(errno);
+    }
     struct stat status {};
     std::string problem;
-    if (fstat(fd, &status) != 0)
+    if (fstat(fd, &status) != 0) {
         problem = native::SystemMessage(errno);
-    else if (status.st_uid != geteuid())
+    } else if (status.st_uid != geteuid()) {
         problem = kNotAFolderOfTheUsersOwnReason;
-    else if ((status.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0)
+    } else if ((status.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0) {
         problem = native::SystemMessage(errno);
+    }
     close(fd);
-    if (problem.empty() && !CanCreateFileIn(folder + "/"))
+    if (problem.empty() && !CanCreateFileIn(folder + "/")) {
         problem = native::SystemMessage(errno);
+    }
     return problem;
 }
 
@@ -101,36 +107,44 @@ std::string DatabaseHome() {
 // Compile to raise. The user's own folder is taken whatever its path holds: where the script
 // cannot quote it, Compile refuses it.
 WorkFolderChoice ChooseWorkFolder(const std::string& programFolder) {
-    if (FitsInScriptQuotes(programFolder) && CanCreateFileIn(programFolder))
+    if (FitsInScriptQuotes(programFolder) && CanCreateFileIn(programFolder)) {
         return {programFolder, {}};
+    }
     // Each place with whether its base folder is made when absent: a cache folder is, with its
     // parents; the runtime folder belongs to the session, which makes it.
     std::vector<std::pair<std::string, bool>> places;
-    if (std::string runtime = AbsoluteVariable("XDG_RUNTIME_DIR"); !runtime.empty())
+    if (std::string runtime = AbsoluteVariable("XDG_RUNTIME_DIR"); !runtime.empty()) {
         places.emplace_back(runtime, false);
-    if (std::string cache = AbsoluteVariable("XDG_CACHE_HOME"); !cache.empty())
+    }
+    if (std::string cache = AbsoluteVariable("XDG_CACHE_HOME"); !cache.empty()) {
         places.emplace_back(cache, true);
-    if (std::string home = AbsoluteVariable("HOME"); !home.empty())
+    }
+    if (std::string home = AbsoluteVariable("HOME"); !home.empty()) {
         places.emplace_back(home + "/.cache", true);
+    }
     WorkFolderChoice choice{programFolder, kNoUserFolderReason};
     const auto tryPlace = [&choice](const std::string& base, bool made) {
         const std::string folder = base + "/" + kUserWorkFolderName + "/";
-        if (folder == choice.folder)
+        if (folder == choice.folder) {
             return; // the same place twice, as when HOME is the database's home
+        }
         std::error_code cause;
-        if (made)
+        if (made) {
             std::filesystem::create_directories(base, cause);
+        }
         choice = {folder, cause ? native::SystemMessage(static_cast<unsigned long>(cause.value()))
                                 : UserFolderProblem(base + "/" + kUserWorkFolderName)};
     };
     for (const auto& [base, made] : places) {
         tryPlace(base, made);
-        if (choice.problem.empty())
+        if (choice.problem.empty()) {
             return choice;
+        }
     }
     // Asked only now: the user database may be a network service.
-    if (const std::string home = DatabaseHome(); !home.empty())
+    if (const std::string home = DatabaseHome(); !home.empty()) {
         tryPlace(home + "/.cache", true);
+    }
     return choice;
 }
 
@@ -145,12 +159,15 @@ std::string InterpreterSpelling(const std::string& folder) {
 
 bool RemoveFileIfPresent(const std::string& path) {
     struct stat status {};
-    if (lstat(path.c_str(), &status) != 0)
+    if (lstat(path.c_str(), &status) != 0) {
         return true;
-    if (S_ISDIR(status.st_mode))
+    }
+    if (S_ISDIR(status.st_mode)) {
         return false;
-    if (unlink(path.c_str()) != 0 && errno != ENOENT)
+    }
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
         throw EFDeleteError(path, native::SystemMessage(errno));
+    }
     return true;
 }
 
@@ -159,8 +176,9 @@ File File::CreateForWriting(const std::string& path) {
     // holds it keeps its content. Never through a link: a work file's name is ours, and a link
     // put in its place would have the warrior written over the file it names.
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0)
+    if (fd < 0) {
         throw EFCreateError(path, native::SystemMessage(errno));
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0) {
         const int cause = errno;
         close(fd);
@@ -175,8 +193,9 @@ namespace {
 // be opened as a file on Windows either.
 int OpenReadOnly(const std::string& path, int flags, struct stat& status) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | flags);
-    if (fd < 0)
+    if (fd < 0) {
         throw EFOpenError(path, native::SystemMessage(errno));
+    }
     if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
         const int cause = S_ISDIR(status.st_mode) ? EISDIR : errno;
         close(fd);
@@ -191,8 +210,9 @@ File File::OpenForReading(const std::string& path) {
     // Looked at before it is opened, as opening a device may set it going; and opened without
     // waiting, as a named pipe put there meanwhile would otherwise wait for a writer.
     struct stat status {};
-    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
         throw EFOpenError(path, kNotARegularFileReason);
+    }
     const int fd = OpenReadOnly(path, O_NONBLOCK, status);
     if (!S_ISREG(status.st_mode)) {
         close(fd);
@@ -209,26 +229,28 @@ File File::OpenStreamForReading(const std::string& path) {
 
 std::int64_t File::Size() const {
     struct stat status {};
-    if (fstat(DescriptorOf(handle_), &status) != 0)
+    if (fstat(DescriptorOf(handle_), &status) != 0) {
         return -1;
+    }
     return status.st_size;
 }
 
 std::size_t File::Write(const void* data, std::size_t count) {
     ssize_t written;
-    do
+    do {
         written = write(DescriptorOf(handle_), data, count);
-    while (written < 0 && errno == EINTR);
+    } while (written < 0 && errno == EINTR);
     return written < 0 ? 0 : static_cast<std::size_t>(written);
 }
 
 std::optional<std::size_t> File::Read(void* data, std::size_t count) {
     ssize_t got;
-    do
+    do {
         got = read(DescriptorOf(handle_), data, count);
-    while (got < 0 && errno == EINTR);
-    if (got < 0)
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
         return std::nullopt;
+    }
     return static_cast<std::size_t>(got);
 }
 
@@ -242,8 +264,9 @@ void CloseFileHandle(std::intptr_t handle) {
 // strerror's "Resource temporarily unavailable" tells the user nothing: that case reads as
 // Windows says it.
 std::string SystemMessage(unsigned long code) {
-    if (code == EWOULDBLOCK)
+    if (code == EWOULDBLOCK) {
         return "The process cannot access the file because it is being used by another process";
+    }
     return std::strerror(static_cast<int>(code));
 }
 

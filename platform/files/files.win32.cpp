@@ -22,13 +22,15 @@ HANDLE Native(std::intptr_t handle) {
 }
 
 std::optional<std::wstring> WideFrom(const std::string& text, UINT codePage) {
-    if (text.empty())
+    if (text.empty()) {
         return std::wstring();
+    }
     const int size = static_cast<int>(text.size());
     const int length =
         MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
-    if (length == 0)
+    if (length == 0) {
         return std::nullopt;
+    }
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length);
     return wide;
@@ -37,8 +39,9 @@ std::optional<std::wstring> WideFrom(const std::string& text, UINT codePage) {
 // Nothing where a character has no place in the code page: a stand-in such as '?' or a
 // look-alike would name another file.
 std::optional<std::string> InCodePage(const std::wstring& text, UINT codePage) {
-    if (text.empty())
+    if (text.empty()) {
         return std::string();
+    }
     // UTF-8 has a place for every character but a lone half of a surrogate pair; it takes
     // neither the best-fit flag nor the report.
     const bool utf8 = codePage == CP_UTF8;
@@ -48,8 +51,9 @@ std::optional<std::string> InCodePage(const std::wstring& text, UINT codePage) {
     const int size = static_cast<int>(text.size());
     const int length =
         WideCharToMultiByte(codePage, flags, text.data(), size, nullptr, 0, nullptr, report);
-    if (length == 0 || replaced)
+    if (length == 0 || replaced) {
         return std::nullopt;
+    }
     std::string narrow(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(codePage, flags, text.data(), size, narrow.data(), length, nullptr, report);
     return narrow;
@@ -64,8 +68,9 @@ std::string ShortSpelling(const std::wstring& path, UINT codePage) {
     for (;;) {
         const DWORD length = GetShortPathNameW(folder.c_str(), shortFolder.data(),
                                                static_cast<DWORD>(shortFolder.size()));
-        if (length == 0)
+        if (length == 0) {
             return std::string();
+        }
         if (length < shortFolder.size()) {
             shortFolder.resize(length);
             break;
@@ -82,8 +87,9 @@ std::string ProgramFolder() {
     for (;;) {
         const DWORD length =
             GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0)
+        if (length == 0) {
             return std::string();
+        }
         if (length < path.size()) {
             path.resize(length);
             break;
@@ -105,12 +111,14 @@ std::string Utf8Path(const std::wstring& path) {
 
 std::string InterpreterSpelling(const std::string& folder) {
     const std::wstring wide = WidePath(folder);
-    if (wide.empty())
+    if (wide.empty()) {
         return std::string();
+    }
     // The code page a new console starts with, in which cmd.exe reads the script.
     const UINT console = GetOEMCP();
-    if (std::optional<std::string> spelt = InCodePage(wide, console))
+    if (std::optional<std::string> spelt = InCodePage(wide, console)) {
         return *std::move(spelt);
+    }
     return ShortSpelling(wide, console);
 }
 
@@ -125,8 +133,9 @@ bool CanCreateFileIn(const std::string& folder) {
         WidePath(folder) + L".work-folder-probe-" + std::to_wstring(GetCurrentProcessId());
     const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == INVALID_HANDLE_VALUE) {
         return false;
+    }
     CloseHandle(file);
     return true;
 }
@@ -136,8 +145,9 @@ bool CanCreateFileIn(const std::string& folder) {
 std::wstring LocalAppDataFolder() {
     wchar_t* path = nullptr;
     std::wstring folder;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &path)))
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &path))) {
         folder = path;
+    }
     CoTaskMemFree(path);
     return folder;
 }
@@ -149,16 +159,19 @@ std::wstring LocalAppDataFolder() {
 // someone else through a link is not taken. A folder that cannot be made shows in the create
 // error of the first work file.
 WorkFolderChoice ChooseWorkFolder(const std::string& programFolder) {
-    if (FitsInScriptQuotes(programFolder) && CanCreateFileIn(programFolder))
+    if (FitsInScriptQuotes(programFolder) && CanCreateFileIn(programFolder)) {
         return {programFolder, {}};
+    }
     const std::wstring base = LocalAppDataFolder();
-    if (base.empty())
+    if (base.empty()) {
         return {programFolder, {}};
+    }
     const std::wstring folder = base + L"\\" + kUserWorkFolderName;
     CreateDirectoryW(folder.c_str(), nullptr);
     const DWORD attributes = GetFileAttributesW(folder.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         return {Utf8Path(folder + L"\\"), kNotAFolderOfTheUsersOwnReason};
+    }
     return {Utf8Path(folder + L"\\"), {}};
 }
 
@@ -168,34 +181,40 @@ bool FileExists(const std::string& path) {
 }
 
 bool RemoveFileIfPresent(const std::string& path) {
-    if (DeleteFileW(WidePath(path).c_str()))
+    if (DeleteFileW(WidePath(path).c_str())) {
         return true;
+    }
     const DWORD cause = GetLastError();
-    if (cause == ERROR_FILE_NOT_FOUND || cause == ERROR_PATH_NOT_FOUND)
+    if (cause == ERROR_FILE_NOT_FOUND || cause == ERROR_PATH_NOT_FOUND) {
         return true;
+    }
     const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return false;
+    }
     throw EFDeleteError(path, native::SystemMessage(cause));
 }
 
 File File::CreateForWriting(const std::string& path) {
     const HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
                                       nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+    if (handle == INVALID_HANDLE_VALUE) {
         throw EFCreateError(path, native::SystemMessage(GetLastError()));
+    }
     return File(reinterpret_cast<std::intptr_t>(handle));
 }
 
 File File::OpenForReading(const std::string& path) {
     // NUL, CON, COM1 or \\.\pipe\name open as readily as a file, but give no file's content,
     // and opening them already connects or takes the device.
-    if (NamesWindowsDevice(path))
+    if (NamesWindowsDevice(path)) {
         throw EFOpenError(path, kNotARegularFileReason);
+    }
     File file = OpenStreamForReading(path);
     // The last guard, for anything else that is no file on a disk.
-    if (GetFileType(Native(file.handle_)) != FILE_TYPE_DISK)
+    if (GetFileType(Native(file.handle_)) != FILE_TYPE_DISK) {
         throw EFOpenError(path, kNotARegularFileReason);
+    }
     return file;
 }
 
@@ -203,29 +222,33 @@ File File::OpenStreamForReading(const std::string& path) {
     const HANDLE handle =
         CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+    if (handle == INVALID_HANDLE_VALUE) {
         throw EFOpenError(path, native::SystemMessage(GetLastError()));
+    }
     return File(reinterpret_cast<std::intptr_t>(handle));
 }
 
 std::int64_t File::Size() const {
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(Native(handle_), &size))
+    if (!GetFileSizeEx(Native(handle_), &size)) {
         return -1;
+    }
     return size.QuadPart;
 }
 
 std::size_t File::Write(const void* data, std::size_t count) {
     DWORD written = 0;
-    if (!WriteFile(Native(handle_), data, static_cast<DWORD>(count), &written, nullptr))
+    if (!WriteFile(Native(handle_), data, static_cast<DWORD>(count), &written, nullptr)) {
         return 0;
+    }
     return written;
 }
 
 std::optional<std::size_t> File::Read(void* data, std::size_t count) {
     DWORD got = 0;
-    if (!ReadFile(Native(handle_), data, static_cast<DWORD>(count), &got, nullptr))
+    if (!ReadFile(Native(handle_), data, static_cast<DWORD>(count), &got, nullptr)) {
         return std::nullopt;
+    }
     return got;
 }
 

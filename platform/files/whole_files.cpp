@@ -26,10 +26,12 @@ bool ReadUpTo(File& file, std::size_t most, std::string& bytes) {
         bytes.resize(had + request);
         const std::optional<std::size_t> got = file.Read(bytes.data() + had, request);
         bytes.resize(had + got.value_or(0));
-        if (!got)
+        if (!got) {
             return false;
-        if (*got == 0)
+        }
+        if (*got == 0) {
             break;
+        }
     }
     return true;
 }
@@ -46,15 +48,17 @@ std::string ReadWholeFile(const std::string& path) {
     File file = File::OpenForReading(path);
     const std::int64_t size = file.Size();
     std::string bytes;
-    if (size < 0 || !ReadPromised(file, size, bytes))
+    if (size < 0 || !ReadPromised(file, size, bytes)) {
         throw EReadError();
+    }
     return bytes;
 }
 
 bool ReadWholeFileAbsentAsEmpty(const std::string& path, std::string& bytes) {
     bytes.clear();
-    if (!FileExists(path))
+    if (!FileExists(path)) {
         return true;
+    }
     File file = File::OpenForReading(path);
     const std::int64_t size = file.Size();
     // A size the system cannot tell reads as an empty file.
@@ -73,8 +77,9 @@ bool ReadWholeFileNoThrow(const std::string& path, std::string& bytes) {
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes) {
     File file = File::CreateForWriting(path);
-    if (bytes.empty())
+    if (bytes.empty()) {
         return true;
+    }
     return file.Write(bytes.data(), bytes.size()) == bytes.size();
 }
 

@@ -25,8 +25,9 @@ class OwnedDescriptor {
 public:
     explicit OwnedDescriptor(int fd) : fd_(fd) {}
     ~OwnedDescriptor() {
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
             close(fd_);
+        }
     }
     OwnedDescriptor(const OwnedDescriptor&) = delete;
     OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
@@ -46,15 +47,18 @@ std::string FollowLinks(const std::string& path) {
     std::string target = path;
     for (int followed = 0;; ++followed) {
         struct stat status {};
-        if (lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+        if (lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
             return target;
-        if (followed == kMostLinksFollowed)
+        }
+        if (followed == kMostLinksFollowed) {
             throw EFCreateError(path, native::SystemMessage(ELOOP));
+        }
         std::error_code error;
         const std::filesystem::path named = std::filesystem::read_symlink(target, error);
-        if (error)
+        if (error) {
             throw EFCreateError(path,
                                 native::SystemMessage(static_cast<unsigned long>(error.value())));
+        }
         target = named.is_absolute()
                      ? named.string()
                      : (std::filesystem::path(target).parent_path() / named).string();
@@ -64,10 +68,12 @@ std::string FollowLinks(const std::string& path) {
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
+        if (written < 0 && errno == EINTR) {
             continue;
-        if (written <= 0)
+        }
+        if (written <= 0) {
             return false;
+        }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
@@ -98,16 +104,18 @@ void WriteAndPutInPlace(int fresh, const std::string& temporary, const std::stri
 template <typename Call> std::optional<std::string> AttributeText(Call call) {
     for (;;) {
         const ssize_t length = call(nullptr, 0);
-        if (length < 0)
+        if (length < 0) {
             return std::nullopt;
+        }
         std::string text(static_cast<std::size_t>(length), '\0');
         const ssize_t got = call(text.data(), text.size());
         if (got >= 0) {
             text.resize(static_cast<std::size_t>(got));
             return text;
         }
-        if (errno != ERANGE)
+        if (errno != ERANGE) {
             return std::nullopt;
+        }
     }
 }
 
@@ -116,16 +124,18 @@ template <typename Call> std::optional<std::string> AttributeText(Call call) {
 std::optional<std::map<std::string, std::string>> ExtendedAttributes(int fd) {
     const std::optional<std::string> names =
         AttributeText([fd](char* list, std::size_t size) { return flistxattr(fd, list, size); });
-    if (!names)
+    if (!names) {
         return errno == ENOTSUP ? std::make_optional<std::map<std::string, std::string>>()
                                 : std::nullopt;
+    }
     std::map<std::string, std::string> attributes;
     for (std::size_t at = 0; at < names->size(); at = names->find('\0', at) + 1) {
         const std::string name(names->c_str() + at);
         const std::optional<std::string> value = AttributeText(
             [&](char* text, std::size_t size) { return fgetxattr(fd, name.c_str(), text, size); });
-        if (!value)
+        if (!value) {
             return std::nullopt;
+        }
         attributes.emplace(name, *value);
     }
     return attributes;
@@ -139,8 +149,9 @@ bool LooksAlike(int old, int fresh) {
     }, freshStatus{};
     if (fstat(old, &oldStatus) != 0 || fstat(fresh, &freshStatus) != 0 ||
         oldStatus.st_uid != freshStatus.st_uid || oldStatus.st_gid != freshStatus.st_gid ||
-        (oldStatus.st_mode & 07777) != (freshStatus.st_mode & 07777))
+        (oldStatus.st_mode & 07777) != (freshStatus.st_mode & 07777)) {
         return false;
+    }
     const auto oldAttributes = ExtendedAttributes(old);
     return oldAttributes && oldAttributes == ExtendedAttributes(fresh);
 }
@@ -152,12 +163,14 @@ bool LooksAlike(int old, int fresh) {
 // one's owner, group, permissions or extended attributes.
 bool ReplaceUnseen(int old, const struct stat& oldStatus, const std::string& target,
                    std::string_view bytes) {
-    if (oldStatus.st_nlink != 1)
+    if (oldStatus.st_nlink != 1) {
         return false;
+    }
     std::string temporary;
     OwnedDescriptor fresh(CreateTemporaryBeside(target, temporary));
-    if (fresh.get() < 0)
+    if (fresh.get() < 0) {
         return false;
+    }
     // The owner first: giving a file away clears its set-user and set-group bits.
     if (fchown(fresh.get(), oldStatus.st_uid, oldStatus.st_gid) != 0 ||
         fchmod(fresh.get(), oldStatus.st_mode & 07777) != 0 || !LooksAlike(old, fresh.get())) {
@@ -197,8 +210,9 @@ void RewriteInPlace(int old, const struct stat& oldStatus, std::string_view byte
         }
     }
     if (!WriteAll(old, bytes) || ftruncate(old, static_cast<off_t>(bytes.size())) != 0 ||
-        fsync(old) != 0)
+        fsync(old) != 0) {
         throw EWriteError();
+    }
 }
 
 // A save to a path that names nothing yet: the new file gets the usual permissions of a created
@@ -206,8 +220,9 @@ void RewriteInPlace(int old, const struct stat& oldStatus, std::string_view byte
 void WriteNewFile(const std::string& path, const std::string& target, std::string_view bytes) {
     std::string temporary;
     OwnedDescriptor fresh(CreateTemporaryBeside(target, temporary));
-    if (fresh.get() < 0)
+    if (fresh.get() < 0) {
         throw EFCreateError(path, native::SystemMessage(errno));
+    }
     const mode_t mask = umask(0);
     umask(mask);
     if (fchmod(fresh.get(), 0666 & ~mask) != 0) {
@@ -226,27 +241,32 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     // going, and a named pipe opened for writing waits for a reader.
     struct stat oldStatus {};
     if (stat(target.c_str(), &oldStatus) == 0 && !S_ISREG(oldStatus.st_mode) &&
-        !S_ISDIR(oldStatus.st_mode))
+        !S_ISDIR(oldStatus.st_mode)) {
         throw EFCreateError(path, kNotARegularFileReason);
+    }
 
     // The old file must be writable and held by no one, as if it were opened to be cut; the lock
     // is kept until the new content has taken its place. Not waiting, in case a pipe took the
     // file's place meanwhile.
     OwnedDescriptor old(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (old.get() < 0) {
-        if (errno != ENOENT)
+        if (errno != ENOENT) {
             throw EFCreateError(path, native::SystemMessage(errno));
+        }
         WriteNewFile(path, target, bytes);
         return;
     }
-    if (flock(old.get(), LOCK_EX | LOCK_NB) != 0 || fstat(old.get(), &oldStatus) != 0)
+    if (flock(old.get(), LOCK_EX | LOCK_NB) != 0 || fstat(old.get(), &oldStatus) != 0) {
         throw EFCreateError(path, native::SystemMessage(errno));
-    if (!S_ISREG(oldStatus.st_mode))
+    }
+    if (!S_ISREG(oldStatus.st_mode)) {
         throw EFCreateError(path, kNotARegularFileReason);
+    }
     fcntl(old.get(), F_SETFL, fcntl(old.get(), F_GETFL) & ~O_NONBLOCK);
 
-    if (!ReplaceUnseen(old.get(), oldStatus, target, bytes))
+    if (!ReplaceUnseen(old.get(), oldStatus, target, bytes)) {
         RewriteInPlace(old.get(), oldStatus, bytes);
+    }
 }
 
 } // namespace platform

@@ -40,15 +40,18 @@ std::wstring FinalPathOf(HANDLE file) {
     const DWORD length =
         GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0 || length >= final.size())
+    if (length == 0 || length >= final.size()) {
         return {};
+    }
     final.resize(length);
     // The answer comes as \\?\C:\... or \\?\UNC\server\...; the calls below take the usual
     // form, which keeps the usual length limit.
-    if (final.rfind(L"\\\\?\\UNC\\", 0) == 0)
+    if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) {
         return L"\\\\" + final.substr(8);
-    if (final.rfind(L"\\\\?\\", 0) == 0)
+    }
+    if (final.rfind(L"\\\\?\\", 0) == 0) {
         return final.substr(4);
+    }
     return final;
 }
 
@@ -67,8 +70,9 @@ void RewriteInPlace(HANDLE file, LONGLONG oldSize, std::string_view bytes) {
         FILE_ALLOCATION_INFO room{};
         room.AllocationSize.QuadPart = newSize;
         if (!SetFileInformationByHandle(file, FileAllocationInfo, &room, sizeof room) &&
-            IsDiskFull(GetLastError()))
+            IsDiskFull(GetLastError())) {
             throw EWriteError();
+        }
     }
     LARGE_INTEGER position{};
     DWORD written = 0;
@@ -79,8 +83,9 @@ void RewriteInPlace(HANDLE file, LONGLONG oldSize, std::string_view bytes) {
     position.QuadPart = newSize;
     ok = ok && SetFilePointerEx(file, position, nullptr, FILE_BEGIN) && SetEndOfFile(file) &&
          FlushFileBuffers(file);
-    if (!ok)
+    if (!ok) {
         throw EWriteError();
+    }
 }
 
 // The file a save changes, opened as if it were to be cut: writable and held by no one.
@@ -112,14 +117,17 @@ OldFile OpenOldFile(const std::string& path, const std::wstring& widePath) {
                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE,
                                      nullptr));
     }
-    if (!old.handle.valid() && GetLastError() != ERROR_FILE_NOT_FOUND)
+    if (!old.handle.valid() && GetLastError() != ERROR_FILE_NOT_FOUND) {
         throw EFCreateError(path, native::SystemMessage(GetLastError()));
+    }
     if (old.existed) {
         // The last guard, for anything else that is no file on a disk.
-        if (GetFileType(old.handle.get()) != FILE_TYPE_DISK)
+        if (GetFileType(old.handle.get()) != FILE_TYPE_DISK) {
             throw EFCreateError(path, kNotARegularFileReason);
-        if (!GetFileInformationByHandle(old.handle.get(), &old.information))
+        }
+        if (!GetFileInformationByHandle(old.handle.get(), &old.information)) {
             throw EFCreateError(path, native::SystemMessage(GetLastError()));
+        }
     }
     return old;
 }
@@ -128,11 +136,13 @@ OldFile OpenOldFile(const std::string& path, const std::wstring& widePath) {
 // which the new file goes: put in the link's place, it would replace the link.
 std::wstring FileToReplace(const std::string& path, const std::wstring& widePath,
                            const OldFile& old) {
-    if (!old.handle.valid() || !old.throughLink)
+    if (!old.handle.valid() || !old.throughLink) {
         return widePath;
+    }
     std::wstring target = FinalPathOf(old.handle.get());
-    if (target.empty())
+    if (target.empty()) {
         throw EFCreateError(path, native::SystemMessage(GetLastError()));
+    }
     return target;
 }
 
@@ -164,8 +174,9 @@ void WriteTemporaryFile(const std::string& path, const std::wstring& temporary,
 void PutInPlace(const std::string& path, const std::wstring& temporary, const std::wstring& target,
                 bool replacing) {
     if (replacing ? ActiveReplaceFileStep()(target, temporary)
-                  : MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+                  : MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
         return;
+    }
     const DWORD cause = GetLastError();
     const bool oldFileMovedAway = replacing && (cause == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
                                                 cause == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
@@ -173,15 +184,17 @@ void PutInPlace(const std::string& path, const std::wstring& temporary, const st
         // The new bytes were all written: the file's place was refused (the file became
         // read-only or another program took it meanwhile), which the system can say why.
         DeleteFileW(temporary.c_str()); // the old file, if any, is untouched
-        if (IsDiskFull(cause))
+        if (IsDiskFull(cause)) {
             throw EWriteError();
+        }
         throw EFCreateError(path, native::SystemMessage(cause));
     }
     // The old file has already been moved out of the way, and the new bytes exist only in the
     // temporary file: put it in place, or at least keep it, rather than lose both.
     if (!MoveFileExW(temporary.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         throw EWriteError();
+    }
 }
 
 } // namespace
@@ -196,8 +209,9 @@ ScopedReplaceFileStep::~ScopedReplaceFileStep() {
 void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     // NUL, CON, COM1 or \\.\pipe\name hold no file's bytes, and opening them already
     // connects or takes the device.
-    if (NamesWindowsDevice(path))
+    if (NamesWindowsDevice(path)) {
         throw EFCreateError(path, kNotARegularFileReason);
+    }
     const std::wstring widePath = WidePath(path);
     OldFile old = OpenOldFile(path, widePath);
     // A new file in place of one with other names would leave them the old text.

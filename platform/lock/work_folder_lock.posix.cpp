@@ -20,8 +20,9 @@ int OpenLockFile(const std::string& path) {
     // open only for reading; read-only still serves a lock file another user of a shared folder
     // made, where the file system locks it.
     const int fd = open(path.c_str(), O_RDWR | kLockOpenFlags, 0666);
-    if (fd >= 0 || errno != EACCES)
+    if (fd >= 0 || errno != EACCES) {
         return fd;
+    }
     return open(path.c_str(), O_RDONLY | kLockOpenFlags, 0666);
 }
 
@@ -34,16 +35,17 @@ bool IsRegularFile(int fd) {
 
 WorkFolderLock::WorkFolderLock(const std::string& folder) {
     const int fd = OpenLockFile(folder + kWorkFolderLockName);
-    if (fd < 0)
+    if (fd < 0) {
         return;
+    }
     if (!IsRegularFile(fd)) {
         close(fd);
         return;
     }
     int locked;
-    do
+    do {
         locked = flock(fd, LOCK_EX);
-    while (locked != 0 && errno == EINTR);
+    } while (locked != 0 && errno == EINTR);
     if (locked != 0) {
         close(fd);
         return;
@@ -52,8 +54,9 @@ WorkFolderLock::WorkFolderLock(const std::string& folder) {
 }
 
 WorkFolderLock::~WorkFolderLock() {
-    if (handle_ != kNotHeld)
+    if (handle_ != kNotHeld) {
         close(static_cast<int>(handle_)); // releases the lock
+    }
 }
 
 } // namespace platform

@@ -20,8 +20,9 @@ WorkFolderLock::WorkFolderLock(const std::string& folder) {
     const HANDLE file = CreateFileW(WidePath(folder + kWorkFolderLockName).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == INVALID_HANDLE_VALUE) {
         return;
+    }
     OVERLAPPED from{};
     if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, kLockedBytes, 0, &from)) {
         CloseHandle(file);
@@ -31,8 +32,9 @@ WorkFolderLock::WorkFolderLock(const std::string& folder) {
 }
 
 WorkFolderLock::~WorkFolderLock() {
-    if (handle_ == kNotHeld)
+    if (handle_ == kNotHeld) {
         return;
+    }
     const HANDLE file = reinterpret_cast<HANDLE>(handle_);
     // Released at once: closing the handle alone lets the system release it when it likes.
     OVERLAPPED from{};

@@ -44,8 +44,9 @@ std::vector<Word> SplitWords(std::string_view line) {
                 insideQuotes = !insideQuotes;
                 word.quoted = true;
             } else {
-                if (!insideQuotes && IsOperator(c))
+                if (!insideQuotes && IsOperator(c)) {
                     word.otherOperator = true;
+                }
                 word.text += c;
             }
         }
@@ -66,8 +67,9 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 std::optional<std::string> WithPercentsRead(std::string_view line) {
     std::string read;
     for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '%' && (i + 1 >= line.size() || line[++i] != '%'))
+        if (line[i] == '%' && (i + 1 >= line.size() || line[++i] != '%')) {
             return std::nullopt;
+        }
         read += line[i];
     }
     return read;
@@ -84,8 +86,9 @@ std::vector<std::string_view> SplitScriptLines(std::string_view script) {
     while (!script.empty()) {
         const auto end = script.find('\n');
         std::string_view line = script.substr(0, end);
-        if (!line.empty() && line.back() == '\r' && end != std::string_view::npos)
+        if (!line.empty() && line.back() == '\r' && end != std::string_view::npos) {
             line.remove_suffix(1);
+        }
         lines.push_back(line);
         script = end == std::string_view::npos ? std::string_view() : script.substr(end + 1);
     }
@@ -94,44 +97,52 @@ std::vector<std::string_view> SplitScriptLines(std::string_view script) {
 
 ScriptCommand ParseScriptLine(std::string_view line) {
     const std::optional<std::string> read = WithPercentsRead(line);
-    if (!read)
+    if (!read) {
         return NotUnderstood();
+    }
     const std::vector<Word> words = SplitWords(*read);
-    if (words.empty())
+    if (words.empty()) {
         return {};
+    }
     const Word& first = words.front();
     // Only a bare name is searched for; a path or anything quoted is not a command we know.
     if (first.quoted || first.redirection || first.otherOperator || first.text.empty() ||
-        first.text.find('/') != std::string::npos)
+        first.text.find('/') != std::string::npos) {
         return NotUnderstood();
+    }
 
     if (EqualsIgnoringCase(first.text, "del")) {
         if (words.size() != 2 || words[1].redirection || words[1].otherOperator ||
-            words[1].text.empty())
+            words[1].text.empty()) {
             return NotUnderstood();
+        }
         return {ScriptCommand::Kind::Delete, {}, {words[1].text}, {}};
     }
 
     ScriptCommand command{ScriptCommand::Kind::Run, first.text, {}, {}};
     for (std::size_t i = 1; i < words.size(); ++i) {
         const Word& word = words[i];
-        if (word.otherOperator)
+        if (word.otherOperator) {
             return NotUnderstood();
+        }
         if (!word.redirection) {
             command.arguments.push_back(word.text);
             continue;
         }
-        if (command.errorFile)
+        if (command.errorFile) {
             return NotUnderstood();
+        }
         if (!word.text.empty() || word.quoted) {
             command.errorFile = word.text;
         } else {
-            if (i + 1 >= words.size() || words[i + 1].redirection || words[i + 1].otherOperator)
+            if (i + 1 >= words.size() || words[i + 1].redirection || words[i + 1].otherOperator) {
                 return NotUnderstood();
+            }
             command.errorFile = words[++i].text;
         }
-        if (command.errorFile->empty())
+        if (command.errorFile->empty()) {
             return NotUnderstood();
+        }
     }
     return command;
 }

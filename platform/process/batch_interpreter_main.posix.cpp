@@ -28,30 +28,34 @@ bool IsExecutableFile(const std::string& path) {
 
 // The working folder first, then the folders of PATH, as the Windows interpreter searches.
 std::string FindProgram(const std::string& name) {
-    if (IsExecutableFile("./" + name))
+    if (IsExecutableFile("./" + name)) {
         return "./" + name;
+    }
     const char* searchPath = std::getenv("PATH");
     std::string_view folders = searchPath != nullptr ? searchPath : "";
     while (!folders.empty()) {
         const auto end = folders.find(':');
         const std::string folder(folders.substr(0, end));
         folders = end == std::string_view::npos ? std::string_view() : folders.substr(end + 1);
-        if (!folder.empty() && IsExecutableFile(folder + "/" + name))
+        if (!folder.empty() && IsExecutableFile(folder + "/" + name)) {
             return folder + "/" + name;
+        }
     }
     return {};
 }
 
 void Delete(std::size_t lineNumber, const std::string& path) {
     struct stat status {};
-    if (lstat(path.c_str(), &status) != 0)
+    if (lstat(path.c_str(), &status) != 0) {
         return; // an absent file is no error
+    }
     if (S_ISDIR(status.st_mode)) {
         Complain(lineNumber, "not deleting the folder \"" + path + "\"");
         return;
     }
-    if (unlink(path.c_str()) != 0 && errno != ENOENT)
+    if (unlink(path.c_str()) != 0 && errno != ENOENT) {
         Complain(lineNumber, "cannot delete \"" + path + "\": " + std::strerror(errno));
+    }
 }
 
 void Run(std::size_t lineNumber, const ScriptCommand& command) {
@@ -71,17 +75,20 @@ void Run(std::size_t lineNumber, const ScriptCommand& command) {
         // Where the user will read it: in the redirected error stream.
         const std::string message =
             "'" + command.program + "' is not a program in the working folder or on PATH\n";
-        if (write(errorStream, message.data(), message.size()) < 0)
+        if (write(errorStream, message.data(), message.size()) < 0) {
             Complain(lineNumber, message);
+        }
     } else {
         std::vector<std::string> arguments{command.program};
         arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
         if (const int failure =
-                platform::StartProgramAndWait(program, arguments, {.errorStream = errorStream}))
+                platform::StartProgramAndWait(program, arguments, {.errorStream = errorStream})) {
             Complain(lineNumber, "cannot start \"" + program + "\": " + std::strerror(failure));
+        }
     }
-    if (errorStream != STDERR_FILENO)
+    if (errorStream != STDERR_FILENO) {
         close(errorStream);
+    }
 }
 
 } // namespace

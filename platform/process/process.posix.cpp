@@ -24,8 +24,9 @@ bool IsReadableRegularFile(const std::string& path) {
 // the terminal the editor was started from), and none of our descriptors. The script's own "2>"
 // still sends the error stream to its file.
 bool StartAndWait(const std::string& path, std::uint16_t /*showCode: no window to show*/) {
-    if (!IsReadableRegularFile(path))
+    if (!IsReadableRegularFile(path)) {
         return false;
+    }
     const std::string interpreter = ProgramFolder() + kBatchInterpreterName;
     return StartProgramAndWait(interpreter, {interpreter, path}, {.hidden = true}) == 0;
 }

@@ -19,16 +19,18 @@ bool StartAndWait(const std::string& path, std::uint16_t showCode) {
     const OwnedHandle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!nul.valid())
+    if (!nul.valid()) {
         return false;
+    }
 
     // The child inherits that one handle and none of ours that happen to be inheritable.
     SIZE_T listSize = 0;
     InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
     std::vector<char> listMemory(listSize);
     const auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listMemory.data());
-    if (!InitializeProcThreadAttributeList(list, 1, 0, &listSize))
+    if (!InitializeProcThreadAttributeList(list, 1, 0, &listSize)) {
         return false;
+    }
     HANDLE inherited[] = {nul.get()};
     const bool listed = UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
                                                   inherited, sizeof(inherited), nullptr, nullptr);
@@ -50,8 +52,9 @@ bool StartAndWait(const std::string& path, std::uint16_t showCode) {
                        CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | EXTENDED_STARTUPINFO_PRESENT,
                        nullptr, nullptr, &startup.StartupInfo, &process);
     DeleteProcThreadAttributeList(list);
-    if (!started)
+    if (!started) {
         return false;
+    }
     WaitForSingleObject(process.hProcess, INFINITE);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);

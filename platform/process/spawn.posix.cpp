@@ -21,12 +21,15 @@ int PrepareStreams(posix_spawn_file_actions_t& actions, const ChildStreams& stre
                    : posix_spawn_file_actions_adddup2(&actions, streams.errorStream, STDERR_FILENO);
     }
     if (const int error =
-            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0))
+            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0)) {
         return error;
-    for (const int output : {STDOUT_FILENO, STDERR_FILENO})
+    }
+    for (const int output : {STDOUT_FILENO, STDERR_FILENO}) {
         if (const int error =
-                posix_spawn_file_actions_addopen(&actions, output, "/dev/null", O_WRONLY, 0))
+                posix_spawn_file_actions_addopen(&actions, output, "/dev/null", O_WRONLY, 0)) {
             return error;
+        }
+    }
     return posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 }
 
@@ -41,20 +44,24 @@ void WaitFor(pid_t child) {
 int StartProgramAndWait(const std::string& path, const std::vector<std::string>& arguments,
                         const ChildStreams& streams) {
     std::vector<char*> argv;
-    for (const std::string& argument : arguments)
+    for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
+    }
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
-    if (const int error = posix_spawn_file_actions_init(&actions))
+    if (const int error = posix_spawn_file_actions_init(&actions)) {
         return error;
+    }
     pid_t child = -1;
     int error = PrepareStreams(actions, streams);
-    if (error == 0)
+    if (error == 0) {
         error = posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ);
+    }
     posix_spawn_file_actions_destroy(&actions);
-    if (error == 0)
+    if (error == 0) {
         WaitFor(child);
+    }
     return error;
 }
 

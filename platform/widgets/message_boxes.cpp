@@ -44,8 +44,9 @@ bool HasWordWiderThan(const QString& text, const QFont& font, int width) {
     QTextLayout layout(WithLineSeparators(text), font);
     LayOutLines(layout, width, QTextOption::WordWrap);
     for (int i = 0; i < layout.lineCount(); ++i) {
-        if (layout.lineAt(i).naturalTextWidth() > width)
+        if (layout.lineAt(i).naturalTextWidth() > width) {
             return true;
+        }
     }
     return false;
 }
@@ -77,8 +78,9 @@ protected:
         QTextLayout layout(text_, font());
         const qreal height = LayOutLines(layout, width(), kWrapMode);
         QPointF origin(0, 0);
-        if (alignment_ & Qt::AlignVCenter)
+        if (alignment_ & Qt::AlignVCenter) {
             origin.setY(std::floor((this->height() - height) / 2));
+        }
         QPainter painter(this);
         painter.setPen(palette().color(foregroundRole()));
         layout.draw(&painter, origin);
@@ -100,14 +102,17 @@ public:
 protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event); // gives the box and its label their sizes
-        if (layout() == nullptr)
+        if (layout() == nullptr) {
             return;
+        }
         layout()->activate();
         for (QLabel* label : findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-            if (label->text() != text() || !label->isVisible())
+            if (label->text() != text() || !label->isVisible()) {
                 continue;
-            if (!HasWordWiderThan(label->text(), label->font(), label->contentsRect().width()))
+            }
+            if (!HasWordWiderThan(label->text(), label->font(), label->contentsRect().width())) {
                 return;
+            }
             // The label stays, hidden: the box still copies and reports its text from it.
             auto* broken = new TextBrokenAnywhere(*label, this);
             delete layout()->replaceWidget(label, broken);

@@ -95,10 +95,14 @@ class TheWindowThroughTheBridge(unittest.TestCase):
     @classmethod
     def start(cls):
         cls.scratch = tempfile.mkdtemp(prefix="redcode atspi ")
-        display = ":" + str(50 + os.getpid() % 40)
-        cls.started.append(subprocess.Popen(["Xvfb", display, "-screen", "0", "1600x1200x24",
-                                             "-nolisten", "tcp"], stderr=subprocess.DEVNULL))
-        os.environ["DISPLAY"] = display
+        # The server picks a free display and names it once it is ready.
+        readable, writable = os.pipe()
+        cls.started.append(subprocess.Popen(["Xvfb", "-displayfd", str(writable), "-screen", "0",
+                                             "1600x1200x24", "-nolisten", "tcp"],
+                                            pass_fds=(writable,), stderr=subprocess.DEVNULL))
+        os.close(writable)
+        with os.fdopen(readable) as named:
+            os.environ["DISPLAY"] = ":" + named.readline().strip()
         wait_for(lambda: subprocess.run(["xdpyinfo"], capture_output=True).returncode == 0,
                  "the X server")
         cls.started.append(subprocess.Popen(

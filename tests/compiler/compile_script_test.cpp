@@ -21,8 +21,9 @@ TEST(CompileScript, IsThreeQuotedLinesEndedByCrLf) {
 
 TEST(CompileScript, Holds108And5BytesForEachByteOfTheFolder) {
     for (const std::string& folder : {std::string("/"), std::string("C:\\"),
-                                      std::string("/tmp/a b/"), std::string(200, 'x') + "/"})
+                                      std::string("/tmp/a b/"), std::string(200, 'x') + "/"}) {
         EXPECT_EQ(TRedcodeCompiler(folder).BatchText.size(), 108 + 5 * folder.size()) << folder;
+    }
 }
 
 // A batch file reads "%name%" as a variable even between quotes; "%%" is its one '%'.

@@ -36,8 +36,9 @@ namespace {
 class ScopedVariable {
 public:
     ScopedVariable(const char* name, const std::string& value) : name_(name) {
-        if (const char* current = std::getenv(name))
+        if (const char* current = std::getenv(name)) {
             saved_ = current;
+        }
         setenv(name, value.c_str(), 1);
     }
     ~ScopedVariable() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
@@ -65,8 +66,9 @@ protected:
 TEST_F(CompileTest, PassesEveryByteThroughAndReadsBothResultsBack) {
     FakePmarsw95("cat \"$1\" > \"$3\"; echo \"$1|$2|$3\" >&2");
     std::string source;
-    for (int byte = 0; byte < 256; ++byte)
+    for (int byte = 0; byte < 256; ++byte) {
         source += static_cast<char>(byte);
+    }
     compiler.InputText = source + "\r\nDAT 0\r\n";
 
     ASSERT_TRUE(compiler.Compile());
@@ -169,15 +171,17 @@ TEST_F(CompileTest, AFifoNamedLikeTheLockFileDoesNotHangTheCompile) {
     ASSERT_EQ(mkfifo(folder.File("Compile.lock").c_str(), 0666), 0);
     const pid_t child = fork();
     ASSERT_NE(child, -1);
-    if (child == 0)
+    if (child == 0) {
         _exit(compiler.Compile() && compiler.OutputText == "listing\n" ? 0 : 1);
+    }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int status = 0;
     pid_t waited = 0;
     while ((waited = waitpid(child, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() < deadline)
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     if (waited == 0) {
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
@@ -225,8 +229,9 @@ TEST_F(CompileTest, AResultFileThatCannotBeRemovedRaisesTheDeleteError) {
     ASSERT_TRUE(compiler.Compile());
     WriteBytes(compiler.OutputFileName, "stale listing");
     for (const std::string& work : {compiler.InputFileName, compiler.BatchFileName,
-                                    compiler.OutputFileName, folder.File("Compile.lock")})
+                                    compiler.OutputFileName, folder.File("Compile.lock")}) {
         fs::permissions(work, fs::perms::all);
+    }
     fs::permissions(folder.Path(),
                     fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     EXPECT_TRUE(RunUnprivileged([&] {
@@ -264,8 +269,9 @@ TEST_F(CompileTest, AMissingPmarsw95IsNamedInTheErrorText) {
 
 TEST_F(CompileTest, AFolderThatCannotBeWrittenRaisesTheCreateErrorAndRunsNothing) {
     const std::string locked = UnwritableFolder(folder);
-    if (locked.empty())
+    if (locked.empty()) {
         GTEST_SKIP() << "no folder here refuses new files";
+    }
     FakePmarsw95("touch \"" + programs.File("ran") + "\"");
     TRedcodeCompiler stuck(locked);
     stuck.OutputText = "old listing";
@@ -338,8 +344,9 @@ TEST_F(CompileTest, AScriptThatCannotBeStartedGivesFalse) {
 TEST_F(CompileTest, AResultFileThatReadsShortGivesFalse) {
     const std::string shortReading = "/sys/devices/system/cpu/online";
     if (!fs::is_regular_file(shortReading) ||
-        fs::file_size(shortReading) <= ReadBytes(shortReading).size())
+        fs::file_size(shortReading) <= ReadBytes(shortReading).size()) {
         GTEST_SKIP() << "no file here reads shorter than its size";
+    }
     struct ShortResult {
         const char* description;
         std::string fakePmarsw95;
@@ -358,10 +365,11 @@ TEST_F(CompileTest, AResultFileThatReadsShortGivesFalse) {
         FakePmarsw95(result.fakePmarsw95);
         compiler.OutputText = compiler.ErrorText = "from before";
         EXPECT_FALSE(compiler.Compile());
-        if (result.listing != nullptr)
+        if (result.listing != nullptr) {
             EXPECT_EQ(compiler.OutputText, result.listing);
-        else
+        } else {
             EXPECT_EQ(compiler.ErrorText, "from before");
+        }
     }
 }
 
@@ -369,8 +377,9 @@ TEST_F(CompileTest, ManyCompilesLeaveNoDescriptorOrChildBehind) {
     FakePmarsw95("echo listing > \"$3\"");
     compiler.InputText = "DAT 0";
     const int before = OpenHandleCount();
-    for (int run = 0; run < 500; ++run)
+    for (int run = 0; run < 500; ++run) {
         ASSERT_TRUE(compiler.Compile());
+    }
     EXPECT_EQ(OpenHandleCount(), before);
     EXPECT_FALSE(HasUnwaitedChild());
 }

@@ -76,8 +76,9 @@ TEST_F(ExecuteCommandLineTest, NothingTheChildrenWriteReachesOurOutput) {
         ExecuteCommandLine(Script("noisy\r\nnosuchprogram\r\nbogus line\r\n"), kHidden);
     dup2(savedOut, STDOUT_FILENO);
     dup2(savedErr, STDERR_FILENO);
-    for (const int fd : {capture, savedOut, savedErr})
+    for (const int fd : {capture, savedOut, savedErr}) {
         close(fd);
+    }
     EXPECT_TRUE(ran);
     EXPECT_EQ(ReadBytes(ours), "");
 }
@@ -113,8 +114,9 @@ TEST_F(ExecuteCommandLineTest, ManyRunsLeaveNoDescriptorOrChildBehind) {
     Program("quick", "exit 0");
     const std::string script = Script("quick\r\n");
     const int before = OpenHandleCount();
-    for (int run = 0; run < 500; ++run)
+    for (int run = 0; run < 500; ++run) {
         ASSERT_TRUE(ExecuteCommandLine(script, kHidden));
+    }
     EXPECT_EQ(OpenHandleCount(), before);
     EXPECT_FALSE(HasUnwaitedChild());
 }

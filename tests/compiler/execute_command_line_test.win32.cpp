@@ -45,8 +45,9 @@ namespace {
 // Wine now and then refuses a start while the consoles of earlier runs are still closing; a
 // second try a moment later must succeed. A refused start holds no handle either.
 bool StartedWithinTwoTries(const std::string& script) {
-    if (ExecuteCommandLine(script, kHidden))
+    if (ExecuteCommandLine(script, kHidden)) {
         return true;
+    }
     Sleep(200);
     return ExecuteCommandLine(script, kHidden);
 }
@@ -57,7 +58,8 @@ TEST_F(ExecuteCommandLineTest, ManyRunsLeaveNoHandleBehind) {
     const std::string script = Script("exit /b 0\r\n");
     ASSERT_TRUE(StartedWithinTwoTries(script)); // the first run may load what stays
     const int before = OpenHandleCount();
-    for (int run = 0; run < 500; ++run)
+    for (int run = 0; run < 500; ++run) {
         ASSERT_TRUE(StartedWithinTwoTries(script)) << "run " << run;
+    }
     EXPECT_EQ(OpenHandleCount(), before);
 }

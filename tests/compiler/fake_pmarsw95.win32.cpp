@@ -9,8 +9,9 @@
 // FAKE_PMARSW95_EXIT sets the exit status; FAKE_PMARSW95_NO_OUTPUT leaves OUT unwritten.
 int main(int argc, char** argv) {
     std::fprintf(stderr, "fake pmarsw95");
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         std::fprintf(stderr, "|%s", argv[i]);
+    }
     std::fprintf(stderr, "\n");
     if (argc == 4 && std::strcmp(argv[2], "-W") == 0 && !std::getenv("FAKE_PMARSW95_NO_OUTPUT")) {
         std::ifstream in(argv[1], std::ios::binary);

@@ -22,9 +22,11 @@ namespace {
 const char* const kExamples = "/usr/share/doc/pmars/examples";
 
 std::string Pmars() {
-    for (const char* candidate : {"/usr/games/pmars", "/usr/bin/pmars"})
-        if (fs::exists(candidate))
+    for (const char* candidate : {"/usr/games/pmars", "/usr/bin/pmars"}) {
+        if (fs::exists(candidate)) {
             return candidate;
+        }
+    }
     return {};
 }
 
@@ -74,10 +76,13 @@ TEST_P(RealPeerTest, ListingAndErrorsAreExactlyWhatPmarsPrints) {
 
 std::vector<std::string> Sources() {
     std::vector<std::string> sources;
-    if (fs::is_directory(kExamples))
-        for (const auto& entry : fs::directory_iterator(kExamples))
-            if (entry.path().extension() == ".red")
+    if (fs::is_directory(kExamples)) {
+        for (const auto& entry : fs::directory_iterator(kExamples)) {
+            if (entry.path().extension() == ".red") {
                 sources.push_back(entry.path().string());
+            }
+        }
+    }
     std::sort(sources.begin(), sources.end());
     // Broken on purpose: an unknown opcode, a missing operand, an undefined label.
     sources.push_back(";redcode-94\n;assert 1\nstart  mvo 0, 1\n       dat\n       jmp nowhere\n");

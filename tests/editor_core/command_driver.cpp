@@ -41,8 +41,9 @@ std::string at(Position p) {
 std::string CommandInput::text() {
     const std::size_t length = argument() % 12;
     std::string text;
-    for (std::size_t i = 0; i < length; ++i)
+    for (std::size_t i = 0; i < length; ++i) {
         text += static_cast<char>(argument());
+    }
     return text;
 }
 
@@ -58,8 +59,9 @@ void CommandDriver::tookNewText(int which) {
 
 void CommandDriver::checkHistory(int which) {
     std::string fault = brokenHistory(pane(which), baselines_[static_cast<std::size_t>(which)]);
-    if (historyFault_.empty() && !fault.empty())
+    if (historyFault_.empty() && !fault.empty()) {
         historyFault_ = "pane " + std::to_string(which) + ": " + fault;
+    }
 }
 
 std::string CommandDriver::historyFault() {
@@ -181,37 +183,47 @@ void CommandDriver::runNext(CommandInput& in) {
 std::string brokenInvariant(const EditorCore& core) {
     const int lastLine = std::max(core.lineCount(), 1);
     const Position caret = core.caret();
-    if (caret.line < 1 || caret.line > lastLine || caret.ch < 1 || caret.ch > MaxCaretChar)
+    if (caret.line < 1 || caret.line > lastLine || caret.ch < 1 || caret.ch > MaxCaretChar) {
         return "caret at " + at(caret) + " of " + std::to_string(core.lineCount()) + " lines";
+    }
     // Either end of the selection may reach the end of a line longer than the caret's limit.
     for (const Position end : {core.selectionStart(), core.selectionEnd()}) {
         const int reach = std::max(MaxCaretChar, core.lineLength(end.line) + 1);
-        if (end.line < 1 || end.line > lastLine || end.ch < 1 || end.ch > reach)
+        if (end.line < 1 || end.line > lastLine || end.ch < 1 || end.ch > reach) {
             return "selection end at " + at(end) + " of " + std::to_string(core.lineCount()) +
                    " lines";
+        }
     }
     std::string joined;
-    for (int i = 1; i <= core.lineCount(); ++i)
+    for (int i = 1; i <= core.lineCount(); ++i) {
         joined += (i > 1 ? "\r\n" : "") + core.line(i);
-    if (joined != core.wholeText())
+    }
+    if (joined != core.wholeText()) {
         return "lines " + quoted(linesOf(core)) + " but whole text " + quoted({core.wholeText()});
+    }
     return {};
 }
 
 std::string brokenHistory(EditorCore& core, const Lines& baseline) {
-    while (core.canRedo())
+    while (core.canRedo()) {
         core.redo();
+    }
     const Lines end = linesOf(core);
-    while (core.canUndo())
+    while (core.canUndo()) {
         core.undo();
-    if (linesOf(core) != baseline)
+    }
+    if (linesOf(core) != baseline) {
         return "undoing everything gives " + quoted(linesOf(core)) + ", not " + quoted(baseline);
-    if (std::string broken = brokenInvariant(core); !broken.empty())
+    }
+    if (std::string broken = brokenInvariant(core); !broken.empty()) {
         return "after undoing everything: " + broken;
-    while (core.canRedo())
+    }
+    while (core.canRedo()) {
         core.redo();
-    if (linesOf(core) != end)
+    }
+    if (linesOf(core) != end) {
         return "redoing everything gives " + quoted(linesOf(core)) + ", not " + quoted(end);
+    }
     return {};
 }
 

@@ -20,8 +20,9 @@ using Lines = std::vector<std::string>;
 
 inline std::vector<std::string> linesOf(const EditorCore& core) {
     std::vector<std::string> out;
-    for (int i = 1; i <= core.lineCount(); ++i)
+    for (int i = 1; i <= core.lineCount(); ++i) {
         out.push_back(core.line(i));
+    }
     return out;
 }
 
@@ -35,14 +36,16 @@ inline void setLines(EditorCore& core, const Lines& lines) {
         return;
     }
     std::string joined;
-    for (std::size_t i = 0; i < lines.size(); ++i)
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         joined += (i > 0 ? "\r\n" : "") + lines[i];
+    }
     core.loadBytes(joined);
 }
 
 inline void typeText(EditorCore& core, const std::string& text) {
-    for (char c : text)
+    for (char c : text) {
         core.typeChar(c);
+    }
 }
 
 } // namespace redcode::editor::test_support

@@ -77,7 +77,7 @@ TEST(TypingACharacter, ReplacesTheSelection) {
 // The caret cannot pass its limit, so a character typed there would push the next one in front
 // of it: it is refused, on a long line and in virtual space, inserting or overwriting.
 TEST(TypingACharacter, AtTheCaretsLimitIsRefused) {
-    for (bool insert : {true, false})
+    for (bool insert : {true, false}) {
         for (const std::string& text : {std::string(1030, 'x'), std::string("ab")}) {
             SCOPED_TRACE((insert ? "insert, " : "overwrite, ") + std::to_string(text.size()));
             EditorCore core;
@@ -89,6 +89,7 @@ TEST(TypingACharacter, AtTheCaretsLimitIsRefused) {
             EXPECT_EQ(core.caret(), (Position{1, MaxCaretChar}));
             EXPECT_FALSE(core.canUndo());
         }
+    }
 }
 
 TEST(TypingACharacter, JustBeforeTheLimitGoesInAndTheNextIsRefused) {

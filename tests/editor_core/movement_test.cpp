@@ -183,15 +183,17 @@ TEST(MovingTheCaret, EveryMovementCanExtendTheSelection) {
 TEST(MovingTheCaret, PagesMoveCaretAndViewTogether) {
     EditorCore core;
     std::string text;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 100; ++i) {
         text += "line\n";
+    }
     core.loadBytes(text); // 101 lines
     core.setCaret({5, 3});
     core.pageDown(20);
     EXPECT_EQ(core.caret(), (Position{25, 3}));
     EXPECT_EQ(core.topLine(), 21);
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 10; ++i) {
         core.pageDown(20);
+    }
     EXPECT_EQ(core.caret().line, 101);
     EXPECT_EQ(core.topLine(), 82); // the last line at the bottom of the view
     core.pageUp(20, true);

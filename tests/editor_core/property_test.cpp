@@ -20,8 +20,9 @@ class CommandBursts final : public CommandInput {
 public:
     explicit CommandBursts(std::mt19937& random) : random_(random) {}
     std::uint8_t command() override {
-        if (random_() % 4 == 0)
+        if (random_() % 4 == 0) {
             last_ = static_cast<std::uint8_t>(random_());
+        }
         return last_;
     }
     std::uint8_t argument() override { return static_cast<std::uint8_t>(random_()); }
@@ -36,23 +37,27 @@ class RandomCommands : public testing::TestWithParam<unsigned> {};
 TEST_P(RandomCommands, UndoAllRestoresTheStartAndRedoAllTheEnd) {
     std::mt19937 random(GetParam());
     CommandDriver driver;
-    if (GetParam() % 2 == 0)
+    if (GetParam() % 2 == 0) {
         driver.load(0, "start\n\tindented\n\n    blanks\nend");
+    }
     driver.load(1, "drop\r\nme");
     driver.pane(1).selectAll();
     // Each round starts both panes from a fresh history, so that every step of it can be taken
     // back. Rounds are cheap, and the rare combinations (a block indent within a run, a drop
     // across lines) need many of them.
     for (int round = 0; round < 50; ++round) {
-        if (round > 0)
-            for (int which : {0, 1})
+        if (round > 0) {
+            for (int which : {0, 1}) {
                 driver.load(which, driver.pane(which).wholeText());
+            }
+        }
         CommandBursts in(random);
         for (int i = 0; i < CommandsPerRun; ++i) {
             driver.runNext(in);
-            for (int which : {0, 1})
+            for (int which : {0, 1}) {
                 ASSERT_EQ(test_support::brokenInvariant(driver.pane(which)), "")
                     << "round " << round << ", command " << i << ", pane " << which;
+            }
         }
         ASSERT_EQ(driver.historyFault(), "") << "round " << round;
     }

@@ -66,10 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LoadingSourceFiles, EveryByteValueSurvivesWhenBreaksAreOfOneKind) {
     std::string bytes;
-    for (int round = 0; round < 3; ++round)
-        for (int b = 0; b < 256; ++b)
-            if (b != '\r')
+    for (int round = 0; round < 3; ++round) {
+        for (int b = 0; b < 256; ++b) {
+            if (b != '\r') {
                 bytes += static_cast<char>(b);
+            }
+        }
+    }
     EditorCore core;
     core.loadBytes(bytes);
     EXPECT_EQ(core.lineBreakStyle(), LineBreakStyle::LfOnly);
@@ -86,8 +89,9 @@ TEST(LoadingSourceFiles, RandomBytesRoundTrip) {
         std::string bytes;
         int lines = static_cast<int>(random() % 12);
         for (int i = 0; i < lines; ++i) {
-            if (i > 0)
+            if (i > 0) {
                 bytes += breaks[mixed ? random() % 3 : round % 3];
+            }
             for (int n = static_cast<int>(random() % 20); n > 0; --n) {
                 char c = static_cast<char>(random() % 256);
                 bytes += c == '\r' || c == '\n' ? '\0' : c;
@@ -194,8 +198,9 @@ TEST(ReplacingPaneText, EmptiesHistoriesAndResetsCaretViewAndSelection) {
 
 TEST(ReplacingPaneText, APaneWithoutLinesKeepsItsCaret) {
     EditorCore core;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         core.moveRight();
+    }
     core.replaceText("abc");
     EXPECT_EQ(core.caret(), (Position{1, 6}));
 }
@@ -270,8 +275,9 @@ INSTANTIATE_TEST_SUITE_P(WorkedExample, CaretOffset,
 TEST(CaretOffset, EmptyTextCountsOnlyTheCaretPosition) {
     EditorCore core;
     EXPECT_EQ(core.offset(), 1);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         core.moveRight();
+    }
     EXPECT_EQ(core.caret(), (Position{1, 6}));
     EXPECT_EQ(core.offset(), 6);
 }
@@ -279,8 +285,9 @@ TEST(CaretOffset, EmptyTextCountsOnlyTheCaretPosition) {
 TEST(CaretOffset, StaysRightAfterEditsFarAboveTheCaret) {
     EditorCore core;
     std::string text;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 200; ++i) {
         text += "line\r\n";
+    }
     core.loadBytes(text);
     core.setCaret({2, 1});
     core.typeChar('x');
@@ -304,10 +311,12 @@ class GutterDigits : public testing::TestWithParam<GutterCase> {};
 TEST_P(GutterDigits, AreAtLeastTwoAndGrowAtPowersOfTen) {
     EditorCore core;
     std::string text;
-    for (int i = 1; i < GetParam().lines; ++i)
+    for (int i = 1; i < GetParam().lines; ++i) {
         text += "\n";
-    if (GetParam().lines > 0)
+    }
+    if (GetParam().lines > 0) {
         text += "x";
+    }
     core.loadBytes(text);
     ASSERT_EQ(core.lineCount(), GetParam().lines);
     EXPECT_EQ(core.gutterDigitCount(), GetParam().digits);

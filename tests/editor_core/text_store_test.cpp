@@ -12,8 +12,9 @@ namespace {
 std::vector<std::size_t> startsOf(const std::string& joined) {
     std::vector<std::size_t> starts{0};
     for (std::size_t i = joined.find("\r\n"); i != std::string::npos;
-         i = joined.find("\r\n", i + 2))
+         i = joined.find("\r\n", i + 2)) {
         starts.push_back(i + 2);
+    }
     return starts;
 }
 
@@ -51,14 +52,16 @@ TEST(TextStore, MatchesAStringModelThroughRandomEdits) {
         } else {
             std::size_t a = pick();
             std::size_t b = pick();
-            if (a > b)
+            if (a > b) {
                 std::swap(a, b);
+            }
             store.erase(a, b - a);
             model.erase(a, b - a);
         }
         expectSameAs(store, model);
-        if (HasFatalFailure())
+        if (HasFatalFailure()) {
             return;
+        }
     }
 }
 

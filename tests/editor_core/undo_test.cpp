@@ -215,8 +215,9 @@ TEST(GroupedUndo, HistoriesKeepTheNewestMaxUndoSteps) {
         core.moveHome(); // ends the run, so every character is a step
     }
     EXPECT_EQ(core.undoCount(), MaxUndo);
-    while (core.canUndo())
+    while (core.canUndo()) {
         core.undo();
+    }
     EXPECT_EQ(core.lineLength(1), 50);
     EXPECT_EQ(core.redoCount(), MaxUndo);
 }

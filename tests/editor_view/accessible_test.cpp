@@ -75,12 +75,13 @@ private slots:
         int start = 0;
         int end = 0;
         QString found;
-        if (call == "at")
+        if (call == "at") {
             found = text->textAtOffset(offset, type, &start, &end);
-        else if (call == "before")
+        } else if (call == "before") {
             found = text->textBeforeOffset(offset, type, &start, &end);
-        else
+        } else {
             found = text->textAfterOffset(offset, type, &start, &end);
+        }
         QCOMPARE(Unit(found, start, end), expected);
     }
 

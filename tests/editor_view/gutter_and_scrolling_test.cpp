@@ -18,19 +18,25 @@ int GutterCharWidth() {
 bool RowHasNumber(TSynEdit& pane, int row) {
     QImage image = pane.viewport()->grab().toImage();
     QColor background = pane.palette().color(QPalette::Base);
-    for (int y = row * pane.lineHeight(); y < (row + 1) * pane.lineHeight(); ++y)
-        for (int x = 0; x < pane.gutterWidth() - 12; ++x)
-            if (image.pixelColor(x, y) != background)
+    for (int y = row * pane.lineHeight(); y < (row + 1) * pane.lineHeight(); ++y) {
+        for (int x = 0; x < pane.gutterWidth() - 12; ++x) {
+            if (image.pixelColor(x, y) != background) {
                 return true;
+            }
+        }
+    }
     return false;
 }
 
 // One past the rightmost column of a painted rectangle that is not the background, or -1.
 int InkRightEnd(const QImage& image, const QRect& area, const QColor& background) {
-    for (int x = area.right(); x >= area.left(); --x)
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            if (image.pixelColor(x, y) != background)
+    for (int x = area.right(); x >= area.left(); --x) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            if (image.pixelColor(x, y) != background) {
                 return x + 1;
+            }
+        }
+    }
     return -1;
 }
 

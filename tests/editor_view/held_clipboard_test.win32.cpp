@@ -16,21 +16,24 @@ class ClipboardHolder {
 public:
     ClipboardHolder() {
         holder_.start(QString::fromStdString(ProgramPath(HOLD_CLIPBOARD)), {});
-        if (!holder_.waitForReadyRead(20000) || holder_.readLine().trimmed() != "held")
+        if (!holder_.waitForReadyRead(20000) || holder_.readLine().trimmed() != "held") {
             qFatal("hold_clipboard did not take the clipboard: %s",
                    holder_.readAllStandardError().constData());
+        }
     }
     ~ClipboardHolder() { Release(); }
     ClipboardHolder(const ClipboardHolder&) = delete;
     ClipboardHolder& operator=(const ClipboardHolder&) = delete;
 
     void Release() {
-        if (holder_.state() == QProcess::NotRunning)
+        if (holder_.state() == QProcess::NotRunning) {
             return;
+        }
         holder_.write("go\n");
         holder_.closeWriteChannel();
-        if (!holder_.waitForFinished(20000))
+        if (!holder_.waitForFinished(20000)) {
             holder_.kill();
+        }
     }
 
 private:

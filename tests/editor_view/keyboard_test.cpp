@@ -89,8 +89,9 @@ void KeyboardTest::KeysEditThroughThePane() {
     QFETCH(Position, expectedCaret);
     ShownPane shown(lines);
     shown.pane->core().setCaret(caret);
-    for (const KeyStroke& stroke : strokes)
+    for (const KeyStroke& stroke : strokes) {
         PressKey(*shown.pane, stroke.key, stroke.modifiers, stroke.text);
+    }
     QCOMPARE(LinesOf(*shown.pane), expected);
     QCOMPARE(shown.pane->core().caret(), expectedCaret);
 }
@@ -99,8 +100,9 @@ void KeyboardTest::KeysEditThroughThePane() {
 void KeyboardTest::TypedCharactersAreCodePageBytes() {
     ShownPane shown({"xy"});
     TSynEdit& pane = *shown.pane;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 6; ++i) {
         PressKey(pane, Qt::Key_Right);
+    }
     TypeText(pane, QStringLiteral("a\u20AC\u00E9\u0416\u00FF"));
     QCOMPARE(LinesOf(pane), Lines{"xy    a\x80\xE9\xFF"});
     // Ctrl with a letter is a shortcut, never a character.

@@ -209,12 +209,14 @@ void NotificationsTest::FireAtTheirPlaces() {
 void NotificationsTest::HandlerChangesReachThePane() {
     ShownPane shown({"abc"});
     shown.pane->OnKeyDown = [](TSynEdit*, int& key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Right)
+        if (key == Qt::Key_Right) {
             key = 0;
+        }
     };
     shown.pane->OnKeyPress = [](TSynEdit*, QChar& key) {
-        if (key == u'z')
+        if (key == u'z') {
             key = QChar();
+        }
     };
     KeyStroke(*shown.pane, Qt::Key_Right);
     KeyStroke(*shown.pane, Qt::Key_Z, {}, "z");

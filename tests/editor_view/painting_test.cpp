@@ -9,10 +9,13 @@ namespace {
 int InkIn(TSynEdit& pane, const QImage& image, const QRect& cell) {
     QColor background = pane.palette().color(QPalette::Base);
     int ink = 0;
-    for (int y = cell.top(); y <= cell.bottom(); ++y)
-        for (int x = cell.left(); x <= cell.right(); ++x)
-            if (image.pixelColor(x, y) != background)
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            if (image.pixelColor(x, y) != background) {
                 ++ink;
+            }
+        }
+    }
     return ink;
 }
 
@@ -39,8 +42,9 @@ int DarkestColumn(const QImage& image, const QRect& cell) {
     int mostInk = 0;
     for (int x = cell.left(); x <= cell.right(); ++x) {
         int ink = 0;
-        for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
             ink += 255 - qGray(image.pixel(x, y));
+        }
         if (ink > mostInk) {
             mostInk = ink;
             darkest = x;
@@ -80,8 +84,9 @@ void PaintingTest::TabIsBlankAndNulIsMarked() {
     pane.clearFocus(); // no caret
     QImage image = Pixels(pane);
     // The tab fills columns 1 to 4; "x", the NUL and "y" stand in columns 5 to 7.
-    for (int column = 1; column <= 4; ++column)
+    for (int column = 1; column <= 4; ++column) {
         QCOMPARE(InkInColumn(pane, image, column), 0);
+    }
     QVERIFY(InkInColumn(pane, image, 5) > 0);
     QVERIFY(InkInColumn(pane, image, 6) > 0);
     QCOMPARE(pane.core().positionAtColumn(1, 6), (Position{1, 3}));
@@ -98,8 +103,9 @@ void PaintingTest::EveryByteTakesOneColumn() {
     QStringList offGrid;
     QStringList unseen;
     for (int byte = 0x01; byte <= 0xFF; ++byte) {
-        if (byte == '\r' || byte == '\n')
+        if (byte == '\r' || byte == '\n') {
             continue;
+        }
         pane.loadBytes(std::string{'|', static_cast<char>(byte), '|'});
         QImage image = Pixels(pane);
         int columnsApart = byte == '\t' ? 4 : 2; // the tab reaches the stop before column 5
@@ -107,11 +113,13 @@ void PaintingTest::EveryByteTakesOneColumn() {
         int first = DarkestColumn(image, firstCell);
         int second = DarkestColumn(image, firstCell.translated(columnsApart * pane.charWidth(), 0));
         QString name = QStringLiteral("0x%1").arg(byte, 2, 16, QLatin1Char('0'));
-        if (first < 0 || second != first + columnsApart * pane.charWidth())
+        if (first < 0 || second != first + columnsApart * pane.charWidth()) {
             offGrid << name;
+        }
         bool blank = byte == '\t' || byte == ' ' || byte == 0xA0;
-        if (!blank && InkInColumn(pane, image, 2) == 0)
+        if (!blank && InkInColumn(pane, image, 2) == 0) {
             unseen << name;
+        }
     }
     QCOMPARE(offGrid.join(u' '), QString());
     QCOMPARE(unseen.join(u' '), QString());
@@ -124,10 +132,13 @@ void PaintingTest::TextStartsTwoPixelsRightOfTheGutter() {
     QImage image = Pixels(pane);
     QColor background = pane.palette().color(QPalette::Base);
     int firstInk = -1;
-    for (int x = pane.gutterWidth() - 11; x < pane.gutterWidth() + 10 && firstInk < 0; ++x)
-        for (int y = 0; y < pane.lineHeight(); ++y)
-            if (image.pixelColor(x, y) != background)
+    for (int x = pane.gutterWidth() - 11; x < pane.gutterWidth() + 10 && firstInk < 0; ++x) {
+        for (int y = 0; y < pane.lineHeight(); ++y) {
+            if (image.pixelColor(x, y) != background) {
                 firstInk = x;
+            }
+        }
+    }
     QCOMPARE(pane.pointOf({1, 1}).x(), pane.gutterWidth() + 2);
     QVERIFY(firstInk >= pane.gutterWidth() + 2);
     QVERIFY(firstInk < pane.gutterWidth() + 2 + pane.charWidth());

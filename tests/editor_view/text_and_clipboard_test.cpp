@@ -13,8 +13,9 @@ namespace {
 
 std::string HighBytes() {
     std::string bytes;
-    for (int byte = 0x80; byte <= 0xFF; ++byte)
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
         bytes.push_back(static_cast<char>(byte));
+    }
     return bytes;
 }
 
@@ -110,8 +111,9 @@ void TextAndClipboardTest::WholeTextReplaceRefitsTheGutter() {
     TSynEdit& pane = *shown.pane;
     int narrow = pane.gutterWidth();
     std::string text;
-    for (int i = 0; i < 150; ++i)
+    for (int i = 0; i < 150; ++i) {
         text += "line\r\n";
+    }
     pane.setText(text);
     QCOMPARE(pane.text(), text.substr(0, text.size() - 2));
     QVERIFY(pane.gutterWidth() > narrow);

@@ -77,6 +77,7 @@ TEST(ScriptLines, AnythingElseIsNotUnderstood) {
              "del \"50% off\"", // a single '%' starts a variable, which we do not expand
              "del \"%PATH%\"",  //
              "prog x%",         //
-         })
+         }) {
         EXPECT_EQ(ParseScriptLine(line).kind, Kind::NotUnderstood) << line;
+    }
 }

@@ -56,8 +56,9 @@ constexpr PathCase kPaths[] = {
 };
 
 TEST(DeviceNamesTest, TellsDevicesFromFiles) {
-    for (const PathCase& entry : kPaths)
+    for (const PathCase& entry : kPaths) {
         EXPECT_EQ(platform::NamesWindowsDevice(entry.path), entry.device) << entry.path;
+    }
 }
 
 } // namespace

@@ -15,8 +15,9 @@ TEST(FileErrors, SystemTextLosesTrailingBlanksControlCharactersAndFullStops) {
         {"...", ""},
         {"", ""},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(TrimSystemErrorText(c.raw), c.trimmed) << c.raw;
+    }
 }
 
 TEST(FileErrors, MessagesNameThePathAndTheCause) {

@@ -38,8 +38,9 @@ TEST(FileErrorsOnPosix, GiveThePathAndStrerrorsText) {
                     StrEq("Cannot open file \"" + absent + "\". " + std::strerror(ENOENT))));
 
     const std::string folder = testing_support::UnwritableFolder(scratch);
-    if (folder.empty())
+    if (folder.empty()) {
         GTEST_SKIP() << "no folder here refuses new files";
+    }
     const std::string path = folder + "InputText.red";
     EXPECT_THAT([&] { File::CreateForWriting(path); },
                 ThrowsMessage<EFCreateError>(
@@ -99,20 +100,23 @@ TEST(WorkFolderOnPosix, IsTheProgramsFolderWhereWritableElseTheUsersOwn) {
         }
         fs::create_directory(scratch.Path() / "refusing");
         auto expand = [&](std::string text) {
-            if (const auto at = text.find("{s}"); at != std::string::npos)
+            if (const auto at = text.find("{s}"); at != std::string::npos) {
                 text.replace(at, 3, s);
+            }
             return text;
         };
         EXPECT_TRUE(testing_support::RunUnprivileged([&] {
-            for (const auto& [name, value] : c.environment)
+            for (const auto& [name, value] : c.environment) {
                 value == nullptr ? unsetenv(name) : setenv(name, expand(value).c_str(), 1);
+            }
             const std::string folder = platform::WorkFolderFor(s + "/" + c.program + "/");
             struct stat status {};
             const bool made = stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
             const bool own =
                 std::string(c.program) == "writable" || (status.st_mode & 0777) == 0700;
-            if (folder != s + "/" + c.expected || !made || !own)
+            if (folder != s + "/" + c.expected || !made || !own) {
                 std::fprintf(stderr, "got %s, mode %o\n", folder.c_str(), status.st_mode & 0777);
+            }
             return folder == s + "/" + c.expected && made && own;
         }));
         EXPECT_TRUE(fs::is_empty(scratch.Path() / "writable")); // the trial leaves nothing

@@ -51,8 +51,9 @@ std::size_t EntriesIn(const fs::path& folder) {
 TEST(ReadingWholeFilesOnPosix, EachReaderTakesAFileThatBeliesItsSizeByItsOwnRule) {
     const std::string promisesMore = "/sys/devices/system/cpu/online";
     if (!fs::is_regular_file(promisesMore) ||
-        fs::file_size(promisesMore) <= ReadBytes(promisesMore).size())
+        fs::file_size(promisesMore) <= ReadBytes(promisesMore).size()) {
         GTEST_SKIP() << "no file here reads shorter than its size";
+    }
     std::string got;
     EXPECT_THROW(platform::ReadWholeFile(promisesMore), EReadError);
     EXPECT_FALSE(platform::ReadWholeFileAbsentAsEmpty(promisesMore, got));
@@ -80,8 +81,9 @@ public:
         : thread_([this, pipe, end] {
               while (!done_) {
                   const int fd = open(pipe.c_str(), end | O_NONBLOCK);
-                  if (fd >= 0)
+                  if (fd >= 0) {
                       close(fd);
+                  }
                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
               }
           }) {}
@@ -124,8 +126,9 @@ TEST(WholeFilesOnPosix, APipeSocketOrDeviceIsRefusedWithoutWaitingAndStays) {
     ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
     MakeSocket(socket);
     std::vector<std::string> made = {pipe, socket};
-    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) // the null device
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) { // the null device
         made.push_back(device);
+    }
 
     std::vector<std::string> read = made;
     read.insert(read.end(), {"/dev/zero", "/dev/null"});
@@ -167,10 +170,12 @@ TEST(ReadingWholeFilesOnPosix, TheScriptReaderStillReadsAPipe) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         int fd = -1;
         while ((fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && errno == ENXIO &&
-               std::chrono::steady_clock::now() < deadline)
+               std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (fd < 0)
+        }
+        if (fd < 0) {
             return;
+        }
         const std::string_view script = "echo piped\r\n";
         written = write(fd, script.data(), script.size()) == static_cast<ssize_t>(script.size());
         close(fd);
@@ -202,8 +207,9 @@ TEST(ReplaceWholeFileOnPosix, AFullDiskKeepsTheOldContentAndLeavesNoTemporaryFil
         ScratchFolder scratch;
         const std::string path = scratch.File("warrior.red"), other = scratch.File("other.red");
         WriteBytes(path, "old content");
-        if (secondName)
+        if (secondName) {
             fs::create_hard_link(path, other);
+        }
         {
             ScopedFileSizeLimit full(1000);
             EXPECT_THROW(ReplaceWholeFile(path, std::string(100000, 'x')), EWriteError);
@@ -269,8 +275,9 @@ TEST(ReplaceWholeFileOnPosix, ThroughLinksTheFileTheyNameIsWrittenAndTheLinksSta
                             fs::perm_options::add);
         }
         for (auto [name, target] : save.links) {
-            if (const auto at = target.find("{files}"); at != std::string::npos)
+            if (const auto at = target.find("{files}"); at != std::string::npos) {
                 target.replace(at, 7, files.string());
+            }
             fs::create_symlink(target, links / name);
         }
         fs::permissions(links, fs::perms::owner_read | fs::perms::owner_exec |
@@ -283,8 +290,9 @@ TEST(ReplaceWholeFileOnPosix, ThroughLinksTheFileTheyNameIsWrittenAndTheLinksSta
             return true;
         }));
         EXPECT_EQ(ReadBytes((files / "warrior.red").string()), "new");
-        for (const auto& [name, target] : save.links)
+        for (const auto& [name, target] : save.links) {
             EXPECT_TRUE(fs::is_symlink(links / name)) << name;
+        }
         EXPECT_EQ(EntriesIn(links), 1u);
         EXPECT_EQ(EntriesIn(files), filesBefore + (save.oldContent == nullptr ? 1u : 0u));
         fs::permissions(links, fs::perms::owner_all);
@@ -402,8 +410,9 @@ TEST(ReplaceWholeFileOnPosix, AFileANewOneWouldNotMatchIsRewrittenInPlaceKeeping
     for (const SaveOfAFile& save : saves) {
         SCOPED_TRACE(save.description);
         ScratchFolder scratch;
-        if (save.folderWritable)
+        if (save.folderWritable) {
             fs::permissions(scratch.Path(), fs::perms::all);
+        }
         const std::string path = scratch.File("warrior.red");
         WriteBytes(path, "old content, longer than the new");
         ASSERT_EQ(chown(path.c_str(), kUnprivilegedUser, kUnprivilegedUser), 0);
@@ -411,10 +420,11 @@ TEST(ReplaceWholeFileOnPosix, AFileANewOneWouldNotMatchIsRewrittenInPlaceKeeping
         if (!save.prepare(path)) {
             // A file system without such attributes has no such file to save; anything else
             // that keeps the case from being made is a fault.
-            if (errno == ENOTSUP)
+            if (errno == ENOTSUP) {
                 unsupported += std::string(unsupported.empty() ? "" : ", ") + save.description;
-            else
+            } else {
                 ADD_FAILURE() << "cannot be made here: " << std::strerror(errno);
+            }
             continue;
         }
         struct stat before {};
@@ -439,8 +449,9 @@ TEST(ReplaceWholeFileOnPosix, AFileANewOneWouldNotMatchIsRewrittenInPlaceKeeping
         ASSERT_EQ(stat(path.c_str(), &after), 0);
         EXPECT_EQ(after.st_ino == before.st_ino, save.inPlace);
         EXPECT_TRUE(saveUnprivileged("new"));
-        for (const auto& entry : fs::directory_iterator(scratch.Path()))
+        for (const auto& entry : fs::directory_iterator(scratch.Path())) {
             EXPECT_EQ(ReadBytes(entry.path().string()), "new") << entry.path();
+        }
         EXPECT_EQ(EntriesIn(scratch.Path()), entries);
         ASSERT_EQ(stat(path.c_str(), &after), 0);
         EXPECT_EQ(after.st_uid, before.st_uid);
@@ -450,15 +461,17 @@ TEST(ReplaceWholeFileOnPosix, AFileANewOneWouldNotMatchIsRewrittenInPlaceKeeping
         EXPECT_EQ(AttributeOf(path, "user.origin"), origin);
         EXPECT_EQ(AttributeOf(path, "system.posix_acl_access"), acl);
     }
-    if (!unsupported.empty())
+    if (!unsupported.empty()) {
         GTEST_SKIP() << "the scratch file system cannot make these: " << unsupported;
+    }
 }
 
 TEST(ReplaceWholeFileOnPosix, AFolderWithoutRightsRaisesTheCreateError) {
     ScratchFolder scratch;
     const std::string folder = UnwritableFolder(scratch);
-    if (folder.empty())
+    if (folder.empty()) {
         GTEST_SKIP() << "no folder here refuses new files";
+    }
     EXPECT_THROW(ReplaceWholeFile(folder + "new.red", "text"), EFCreateError);
     EXPECT_FALSE(fs::exists(folder + "new.red"));
 }

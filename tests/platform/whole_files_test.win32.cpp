@@ -54,8 +54,9 @@ TEST(WholeFilesOnWindows, ADeviceOrPipeIsRefusedByLoadAndSaveWithoutOpeningIt) {
     const HANDLE client = CreateFileA(pipe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     EXPECT_NE(client, INVALID_HANDLE_VALUE) << "the pipe's instance was taken: " << GetLastError();
-    if (client != INVALID_HANDLE_VALUE)
+    if (client != INVALID_HANDLE_VALUE) {
         CloseHandle(client);
+    }
     CloseHandle(server);
 }
 
@@ -97,10 +98,12 @@ TEST(ReplaceWholeFileOnWindows, ThroughALinkTheFileItNamesIsWrittenAndTheLinkSta
         std::filesystem::create_directory(files);
         const std::string real = (files / "warrior.red").string();
         const std::string link = scratch.File("warrior.red");
-        if (fileExists)
+        if (fileExists) {
             WriteBytes(real, "old");
-        if (!MakeFileLink(link, "files\\warrior.red"))
+        }
+        if (!MakeFileLink(link, "files\\warrior.red")) {
             GTEST_SKIP() << "no symbolic links can be made here";
+        }
 
         platform::ReplaceWholeFile(link, "new");
         EXPECT_EQ(ReadBytes(real), "new");
@@ -140,9 +143,11 @@ bool ReplaceRefused(const std::wstring&, const std::wstring&) {
 // Every file in the folder with its bytes, by name.
 std::map<std::string, std::string> FilesIn(const std::filesystem::path& folder) {
     std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.is_regular_file())
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
             files[entry.path().filename().string()] = ReadBytes(entry.path().string());
+        }
+    }
     return files;
 }
 

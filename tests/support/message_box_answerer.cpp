@@ -9,11 +9,13 @@ namespace testing_support {
 MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer) : answer_(answer) {
     connect(&poll_, &QTimer::timeout, this, [this] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || !box->button(answer_))
+        if (!box || !box->isVisible() || !box->button(answer_)) {
             return;
+        }
         SeenBox shown{box->windowTitle(), box->text(), box->icon(), box->textFormat(), {}};
-        for (QAbstractButton* button : box->buttons())
+        for (QAbstractButton* button : box->buttons()) {
             shown.buttons.append(box->standardButton(button));
+        }
         seen.append(shown);
         box->button(answer_)->click();
     });

@@ -16,7 +16,7 @@ struct NamedCase {
 
 // Found through the case's base, and preferred to GoogleTest's own printer as more constrained.
 template <class Case>
-requires std::derived_from<Case, NamedCase>
+    requires std::derived_from<Case, NamedCase>
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }

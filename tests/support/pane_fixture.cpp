@@ -22,15 +22,17 @@ ShownPane::ShownPane(const Lines& lines, QSize size) {
     window.resize(size);
     SetLines(*pane, lines);
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!QTest::qWaitForWindowExposed(&window)) {
         qFatal("the pane was not exposed");
+    }
     pane->setFocus();
     Settle();
 }
 
 void ShownPane::Settle() {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         QApplication::processEvents();
+    }
 }
 
 void SendKey(QWidget* widget, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
@@ -45,8 +47,9 @@ void PressKey(TSynEdit& pane, int key, Qt::KeyboardModifiers modifiers, const QS
 }
 
 void TypeText(TSynEdit& pane, const QString& text) {
-    for (QChar c : text)
+    for (QChar c : text) {
         PressKey(pane, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    }
 }
 
 void SendMouse(TSynEdit& pane, QEvent::Type type, QPoint point, Qt::MouseButton button,

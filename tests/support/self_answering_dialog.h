@@ -28,8 +28,9 @@ public:
 protected:
     bool Run(QFileDialog& dialog) override {
         QTimer::singleShot(0, &dialog, [this, &dialog] {
-            if (QTest::qWaitForWindowExposed(&dialog) && script_)
+            if (QTest::qWaitForWindowExposed(&dialog) && script_) {
                 script_(dialog);
+            }
             if (dialog.isVisible()) {
                 leftOpen = true;
                 dialog.reject();
@@ -51,19 +52,22 @@ inline QLineEdit* NameField(QFileDialog& dialog) {
 // dialog shows, once the list holds it; that view, or null when the entry never comes.
 inline QAbstractItemView* ClickListed(QFileDialog& dialog, const QString& name) {
     auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
-    if (!list->isVisible())
+    if (!list->isVisible()) {
         list = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+    }
     QModelIndex item;
     const bool listed = QTest::qWaitFor([&] {
         const QModelIndex root = list->rootIndex();
         for (int row = 0; row < list->model()->rowCount(root); ++row) {
-            if (list->model()->index(row, 0, root).data().toString() == name)
+            if (list->model()->index(row, 0, root).data().toString() == name) {
                 item = list->model()->index(row, 0, root);
+            }
         }
         return item.isValid();
     });
-    if (!listed)
+    if (!listed) {
         return nullptr;
+    }
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
     return list;
 }

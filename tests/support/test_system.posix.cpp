@@ -18,8 +18,9 @@ namespace testing_support {
 
 int OpenHandleCount() {
     int count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) {
         ++count;
+    }
     return count;
 }
 
@@ -65,14 +66,16 @@ bool RunUnprivileged(const std::function<bool()>& work, const std::vector<unsign
                      unsigned user) {
     enum : int { Succeeded, Failed, CouldNotBecomeTheUser };
     const pid_t child = fork();
-    if (child < 0)
+    if (child < 0) {
         throw std::runtime_error("cannot start a child process");
+    }
     if (child == 0) {
         if (geteuid() == 0) {
             const std::vector<gid_t> groups(extraGroups.begin(), extraGroups.end());
             if (setgroups(groups.size(), groups.data()) != 0 || setgid(user) != 0 ||
-                setuid(user) != 0)
+                setuid(user) != 0) {
                 _exit(CouldNotBecomeTheUser);
+            }
         }
         bool succeeded = false;
         try {
@@ -84,11 +87,13 @@ bool RunUnprivileged(const std::function<bool()>& work, const std::vector<unsign
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
+        if (errno != EINTR) {
             throw std::runtime_error("lost the child process");
+        }
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == CouldNotBecomeTheUser)
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == CouldNotBecomeTheUser) {
         throw std::runtime_error("the child could not run as an unprivileged user");
+    }
     return WEXITSTATUS(status) == Succeeded;
 }
 
@@ -97,8 +102,9 @@ namespace {
 bool CanCreateIn(const std::string& folder) {
     const std::string probe = folder + "redcode-probe";
     const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (fd < 0)
+    if (fd < 0) {
         return false;
+    }
     close(fd);
     unlink(probe.c_str());
     return true;
@@ -112,8 +118,9 @@ std::string UnwritableFolder(const ScratchFolder& scratch) {
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
     // Root passes over permissions; sysfs refuses new files to everyone.
     for (const std::string& folder : {locked.string() + "/", std::string("/sys/")}) {
-        if (!CanCreateIn(folder))
+        if (!CanCreateIn(folder)) {
             return folder;
+        }
     }
     return {};
 }

@@ -26,8 +26,9 @@ ScopedSearchPath::~ScopedSearchPath() {
 }
 
 std::string ProgramPath(std::string hostPath) {
-    if (!hostPath.empty() && hostPath.front() == '/')
+    if (!hostPath.empty() && hostPath.front() == '/') {
         hostPath = "Z:" + hostPath;
+    }
     std::replace(hostPath.begin(), hostPath.end(), '/', '\\');
     return hostPath;
 }

@@ -25,8 +25,9 @@ void StartOwned(QProcess& process, const QString& program, const QStringList& ar
 }
 
 void Stop(QProcess& process) {
-    if (process.state() == QProcess::NotRunning)
+    if (process.state() == QProcess::NotRunning) {
         return;
+    }
     process.terminate();
     if (!process.waitForFinished(5000)) {
         process.kill();
@@ -36,8 +37,9 @@ void Stop(QProcess& process) {
 
 XSession::~XSession() {
     Stop(manager_);
-    if (connection_ != nullptr)
+    if (connection_ != nullptr) {
         xcb_disconnect(connection_);
+    }
     Stop(server_);
 }
 
@@ -47,16 +49,19 @@ QString XSession::Start(QSize screen) {
                {"-displayfd", "1", "-screen", "0",
                 QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), "-nolisten",
                 "tcp"});
-    if (!server_.waitForStarted(10000))
+    if (!server_.waitForStarted(10000)) {
         return QStringLiteral("Xvfb did not start (scripts/setup.sh installs it)");
+    }
     // The server writes its display number and a line break once it is ready.
     if (!WaitUntil(
-            20000, [&] { return server_.canReadLine(); }, [&] { server_.waitForReadyRead(100); }))
+            20000, [&] { return server_.canReadLine(); }, [&] { server_.waitForReadyRead(100); })) {
         return QStringLiteral("Xvfb named no display");
+    }
     display_ = ':' + QString::fromLatin1(server_.readLine().trimmed());
     connection_ = xcb_connect(display_.toLatin1().constData(), nullptr);
-    if (xcb_connection_has_error(connection_) != 0)
+    if (xcb_connection_has_error(connection_) != 0) {
         return QStringLiteral("cannot connect to ") + display_;
+    }
     root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
     return {};
 }
@@ -68,11 +73,13 @@ QString XSession::StartOpenbox(const QString& settingsFolder) {
     manager_.setStandardOutputFile(QProcess::nullDevice());
     manager_.setStandardErrorFile(QProcess::nullDevice());
     StartOwned(manager_, QStringLiteral("openbox"), {"--sm-disable"});
-    if (!manager_.waitForStarted(10000))
+    if (!manager_.waitForStarted(10000)) {
         return QStringLiteral("openbox did not start (scripts/setup.sh installs it)");
+    }
     if (!WaitUntil(
-            20000, [&] { return ManagerRuns(); }, [] {}))
+            20000, [&] { return ManagerRuns(); }, [] {})) {
         return QStringLiteral("openbox did not take over the screen");
+    }
     return {};
 }
 
@@ -105,8 +112,9 @@ std::vector<uint32_t> XSession::Property(xcb_window_t window, xcb_atom_t propert
     const Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection_, xcb_get_property(connection_, 0, window, property, type, 0, 1024), &error));
     std::free(error);
-    if (!reply || reply->format != 32 || reply->type != type)
+    if (!reply || reply->format != 32 || reply->type != type) {
         return {};
+    }
     const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
     return {values, values + reply->value_len};
 }

@@ -20,8 +20,9 @@ template <typename Done, typename Between> bool WaitUntil(int limitMs, Done done
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.hasExpired(limitMs))
+        if (clock.hasExpired(limitMs)) {
             return false;
+        }
         between();
         QTest::qWait(20);
     }

@@ -23,8 +23,9 @@ std::string CaseFile(const std::string& name) {
 std::string WithCrLf(const std::string& text) {
     std::string converted;
     for (const char c : text) {
-        if (c == '\n')
+        if (c == '\n') {
             converted += '\r';
+        }
         converted += c;
     }
     return converted;
@@ -84,8 +85,9 @@ ProgramRun RunIn(const ScratchFolder& folder, const std::string& program,
     }
     CloseHandle(job);
     CloseHandle(errors);
-    if (!adapter)
+    if (!adapter) {
         CloseHandle(output);
+    }
     run.listing = ReadBytes(listingFile);
     run.errors = ReadBytes(errorFile);
     return run;
@@ -135,8 +137,9 @@ TEST_P(LinuxPmarsCase, ListingAndErrorsAreLinuxPmarsOwn) {
 std::vector<std::string> ComparedCases() {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(ProgramPath(PMARS_CASES))) {
-        if (entry.path().extension() == ".red")
+        if (entry.path().extension() == ".red") {
             names.push_back(entry.path().stem().string());
+        }
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -123,8 +123,9 @@ int main(int argc, char** argv) {
     const testing_support::ScratchFolder openboxSettings("redcode dialog repaint");
     testing_support::XSession session;
     QString failure = session.Start(QSize(1920, 1200));
-    if (failure.isEmpty())
+    if (failure.isEmpty()) {
         failure = session.StartOpenbox(QString::fromStdString(openboxSettings.Path().string()));
+    }
     if (!failure.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failure));
         return 1;

@@ -37,17 +37,20 @@ ShownBox Shown(const std::function<void()>& show) {
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
+        if (!box || !box->isVisible()) {
             return;
+        }
         QApplication::processEvents();
         shown.image = box->grab().toImage();
         shown.text = box->text();
         int textLeft = 0;
         for (QLabel* label : box->findChildren<QLabel*>()) {
-            if (!label->pixmap().isNull())
+            if (!label->pixmap().isNull()) {
                 textLeft = label->geometry().right() + 1;
-            if (label->text() == box->text())
+            }
+            if (label->text() == box->text()) {
                 shown.font = label->font();
+            }
         }
         const int buttonsTop = box->findChild<QDialogButtonBox*>()->geometry().top();
         shown.textArea = QRect(textLeft, 0, box->width() - textLeft, buttonsTop);
@@ -64,8 +67,9 @@ int InkIn(const QImage& image, const QRect& area) {
     int ink = 0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            if (std::abs(qGray(image.pixel(x, y)) - background) > 100)
+            if (std::abs(qGray(image.pixel(x, y)) - background) > 100) {
                 ++ink;
+            }
         }
     }
     return ink;
@@ -87,8 +91,9 @@ int InkOfOneLine(const QString& text, const QFont& font) {
 // A path of about 400 characters, without a blank.
 QString LongPath() {
     QString path = "C:\\Users\\Ann\\Documents";
-    while (path.size() < 400)
+    while (path.size() < 400) {
         path += "\\CoreWarWarriorsFromTheTournament";
+    }
     return path + "\\imp.red";
 }
 

@@ -85,10 +85,11 @@ void TypeName(QFileDialog& dialog, const QString& name) {
     field->setFocus();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     for (const QChar character : name) {
-        if (character.unicode() < 0x80)
+        if (character.unicode() < 0x80) {
             QTest::keyClick(field, character.toLatin1());
-        else
+        } else {
             QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, character, Qt::NoModifier);
+        }
     }
 }
 
@@ -173,8 +174,9 @@ void TextFileDialogTest::initTestCase() {
     previousHandler = qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
             if (type == QtCriticalMsg && context.category != nullptr &&
-                std::strcmp(context.category, textFileDialogLog().categoryName()) == 0)
+                std::strcmp(context.category, textFileDialogLog().categoryName()) == 0) {
                 criticalMessages.append(message);
+            }
             previousHandler(type, context, message);
         });
 }
@@ -520,8 +522,9 @@ void TextFileDialogTest::APickedFolderIsEnteredWhateverTheFieldHolds() {
         } else {
             auto* view = shown.findChild<QListView*>("listView");
             auto* files = qobject_cast<QFileSystemModel*>(view->model());
-            if (!files || !QTest::qWaitFor([&] { return files->index(sub).isValid(); }))
+            if (!files || !QTest::qWaitFor([&] { return files->index(sub).isValid(); })) {
                 return;
+            }
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                               view->visualRect(files->index(sub)).center());
         }
@@ -529,8 +532,9 @@ void TextFileDialogTest::APickedFolderIsEnteredWhateverTheFieldHolds() {
         openInside = shown.isVisible();
         folderEntered = shown.directory().absolutePath();
         nameKept = NameField(shown)->text();
-        if (nameKept.isEmpty())
+        if (nameKept.isEmpty()) {
             TypeName(shown, "other.red");
+        }
         Confirm(shown);
     });
     dialog->FileName = InFolder("new.red");
@@ -579,24 +583,29 @@ void TextFileDialogTest::ANameIsOneFileWhateverItsCharacters_data() {
     const auto systemHolds = [&probe](const QString& name) {
         // Where a drive letter can lead a path, a colon names a drive or a stream, never a file,
         // though Wine makes such a file.
-        if (QDir::separator() == u'\\' && name.contains(u':'))
+        if (QDir::separator() == u'\\' && name.contains(u':')) {
             return false;
+        }
         QFile file(probe.path() + "/" + name);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(QIODevice::WriteOnly)) {
             return false;
+        }
         file.close();
         const bool exact = QDir(probe.path()).entryList(QDir::Files).contains(name);
-        for (const QString& made : QDir(probe.path()).entryList(QDir::Files))
+        for (const QString& made : QDir(probe.path()).entryList(QDir::Files)) {
             QFile::remove(probe.path() + "/" + made);
+        }
         return exact;
     };
     for (const QString kind : {"open", "save"}) {
         for (const QString entry : {"offered", "typed"}) {
             for (const auto& [name, decoy, exists] : names) {
-                if (entry == "typed" && name.contains(u'\n'))
+                if (entry == "typed" && name.contains(u'\n')) {
                     continue; // a name field takes no line break from the keyboard
-                if (!systemHolds(name))
+                }
+                if (!systemHolds(name)) {
                     continue;
+                }
                 QTest::addRow("%s, %s: %s", qPrintable(kind), qPrintable(entry),
                               qPrintable(QString(name).replace(u'\n', "\\n")))
                     << kind << entry << name << decoy << exists;
@@ -618,8 +627,9 @@ void TextFileDialogTest::ANameIsOneFileWhateverItsCharacters() {
     MessageBoxAnswerer answerer(QMessageBox::Yes);
     QString shownName;
     auto dialog = MakeDialog(kind, window_.get(), [&](QFileDialog& shown) {
-        if (entry == "typed")
+        if (entry == "typed") {
             TypeName(shown, name);
+        }
         shownName = NameField(shown)->text();
         Confirm(shown);
     });
@@ -629,9 +639,10 @@ void TextFileDialogTest::ANameIsOneFileWhateverItsCharacters() {
     QCOMPARE(dialog->FileName, InFolder(name));
     const bool asks = kind == "save" && exists;
     QCOMPARE(answerer.seen.size(), asks ? 1 : 0);
-    if (asks)
+    if (asks) {
         QCOMPARE(answerer.seen.first().text,
                  QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(name));
+    }
 }
 
 // A dialog leaves the window that owns it as it was: its controls are drawn into the window's

@@ -41,8 +41,9 @@ private:
         openedOn << (nameField->text().isEmpty()
                          ? QString()
                          : QDir(dialog.directory().absolutePath()).filePath(nameField->text()));
-        if (answers.empty())
+        if (answers.empty()) {
             return;
+        }
         const std::string answer = answers.front();
         answers.erase(answers.begin());
         if (!answer.empty()) {
@@ -55,11 +56,13 @@ private:
 // What a pane shows of a program's stream: its lines joined by CR LF, no break after the last.
 std::string AsPaneText(const QByteArray& stream) {
     std::string text = stream.toStdString();
-    if (!text.empty() && text.back() == '\n')
+    if (!text.empty() && text.back() == '\n') {
         text.pop_back();
+    }
     std::string joined;
-    for (const char c : text)
+    for (const char c : text) {
         joined += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
     return joined;
 }
 
@@ -124,11 +127,13 @@ private slots:
         ScopedSearchPath path(programs.Path().string());
         WriteScript(programs.File("pmarsw95"), "cat \"$1\" > \"$3\"; printf 'warning\\n' >&2");
         auto& main = form->SynEditMain->core();
-        for (const char c : std::string("mov 0, 1"))
+        for (const char c : std::string("mov 0, 1")) {
             main.typeChar(c);
+        }
         main.newLine();
-        for (const char c : std::string("dat"))
+        for (const char c : std::string("dat")) {
             main.typeChar(c);
+        }
         main.undo();
         main.setSelection({1, 5}, {2, 1});
         const auto state = [&main] {
@@ -225,8 +230,9 @@ private slots:
 
     void aFileErrorLeavesBothResultPanesAndShowsTheErrorBox() {
         const std::string locked = UnwritableFolder(*folder);
-        if (locked.empty())
+        if (locked.empty()) {
             QSKIP("no folder here refuses new files");
+        }
         form->RedcodeCompiler = std::make_unique<TRedcodeCompiler>(locked);
         form->SynEditAssembly->setText("old listing");
         form->SynEditMessage->setText("old errors");
@@ -313,8 +319,9 @@ private slots:
         WriteBytes(folder->File(name), "old text");
         form->OpenTextFileDialog1 = std::make_unique<SelfAnsweringDialog<TOpenTextFileDialog>>(
             form.get(), [&](QFileDialog& dialog) {
-                if (QAbstractItemView* list = ClickListed(dialog, QString::fromStdString(name)))
+                if (QAbstractItemView* list = ClickListed(dialog, QString::fromStdString(name))) {
                     QTest::keyClick(list, Qt::Key_Return);
+                }
             });
         form->OpenTextFileDialog1->FileName = QString::fromStdString(folder->File("none.red"));
         Click(form->ButtonLoad);
@@ -426,8 +433,9 @@ private slots:
 
     void aFailedOrCancelledSaveKeepsTheRememberedName() {
         const std::string locked = UnwritableFolder(*folder);
-        if (locked.empty())
+        if (locked.empty()) {
             QSKIP("no folder here refuses new files");
+        }
         form->OpenTextFileDialog1->FileName = QString::fromStdString(folder->File("earlier.red"));
         form->SynEditMain->setText("text");
 
@@ -481,9 +489,10 @@ private slots:
             }
         }
         QStringList expected;
-        for (const QString& name : opened)
+        for (const QString& name : opened) {
             expected << (name.isEmpty() ? name
                                         : QString::fromStdString(folder->File(name.toStdString())));
+        }
         QCOMPARE(saveDialog->openedOn, expected);
     }
 };

@@ -53,8 +53,9 @@ private slots:
         TFormMain form;
         form.OpenTextFileDialog1 = std::make_unique<SelfAnsweringDialog<TOpenTextFileDialog>>(
             &form, [&](QFileDialog& dialog) {
-                if (QAbstractItemView* list = ClickListed(dialog, name))
+                if (QAbstractItemView* list = ClickListed(dialog, name)) {
                     QTest::keyClick(list, Qt::Key_Return);
+                }
             });
         form.OpenTextFileDialog1->FileName = QString::fromStdString(folder.File("none.red"));
         QTest::mouseClick(form.ButtonLoad, Qt::LeftButton);

@@ -18,9 +18,11 @@ std::map<QString, QWidget*> Focusable(TFormMain& f) {
 }
 
 QString NameOf(TFormMain& f, const QWidget* widget) {
-    for (const auto& [name, control] : Focusable(f))
-        if (control == widget)
+    for (const auto& [name, control] : Focusable(f)) {
+        if (control == widget) {
             return name;
+        }
+    }
     return widget ? widget->metaObject()->className() : QStringLiteral("nothing");
 }
 
@@ -55,8 +57,9 @@ void FocusTest::TabOrderRunsOverTheButtonsThenThePanes() {
     QStringList order;
     QWidget* w = f.form.ButtonCompile;
     do {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&f.form) && w->isEnabled())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&f.form) && w->isEnabled()) {
             order << NameOf(f.form, w);
+        }
         w = w->nextInFocusChain();
     } while (w != f.form.ButtonCompile);
     QCOMPARE(order, QStringList({"ButtonCompile", "ButtonLoad", "ButtonSave", "SynEditMessage",
@@ -141,8 +144,9 @@ void FocusTest::OnlyTheFocusedButtonActsAsDefault() {
         }
     }
     f.form.SynEditMain->setFocus();
-    for (TButton* button : buttons)
+    for (TButton* button : buttons) {
         QVERIFY(!button->ActsAsDefault());
+    }
     QTest::keyClick(f.form.SynEditMain, Qt::Key_Return);
     QVERIFY(f.form.clicks.isEmpty());
 }
@@ -153,8 +157,9 @@ void FocusTest::CaptionsCarryNoAccelerator() {
     QCOMPARE(f.form.ButtonLoad->Caption(), QStringLiteral("Load"));
     QCOMPARE(f.form.ButtonCompile->Caption(), QStringLiteral("Compile"));
     QCOMPARE(f.form.ButtonSave->Caption(), QStringLiteral("Save"));
-    for (Qt::Key key : {Qt::Key_L, Qt::Key_C, Qt::Key_S})
+    for (Qt::Key key : {Qt::Key_L, Qt::Key_C, Qt::Key_S}) {
         QTest::keyClick(f.Focused(), key, Qt::AltModifier);
+    }
     QVERIFY(f.form.clicks.isEmpty());
 
     QWidget window;

@@ -24,8 +24,9 @@ public:
 private:
     void Record(const QString& name) {
         clicks << name;
-        if (OnClick)
+        if (OnClick) {
             OnClick();
+        }
     }
 };
 
@@ -36,8 +37,9 @@ struct ShownForm {
     // Shown the way the program shows it at start.
     ShownForm() {
         ShowMainWindow(form, InitialShow::Normal);
-        if (!QTest::qWaitForWindowActive(&form))
+        if (!QTest::qWaitForWindowActive(&form)) {
             qFatal("the main window did not become active");
+        }
     }
 
     QWidget* Focused() const { return QApplication::focusWidget(); }

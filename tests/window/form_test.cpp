@@ -74,8 +74,9 @@ void FormTest::WindowSettings() {
     }
     QCOMPARE(form.Panel1->Caption(), QStringLiteral(" "));
     QCOMPARE(form.Panel2->Caption(), QStringLiteral(" "));
-    for (const TSynEdit* pane : {form.SynEditMain, form.SynEditAssembly, form.SynEditMessage})
+    for (const TSynEdit* pane : {form.SynEditMain, form.SynEditAssembly, form.SynEditMessage}) {
         QCOMPARE(pane->core().lineCount(), 0);
+    }
 }
 
 // Before the first show, as the caret readout rewrites the first three panels from then on;
@@ -116,8 +117,9 @@ void FormTest::HandlerErrorShowsInTheErrorBoxAndTheWindowGoesOn() {
     ScopedMessageBoxPresenter installed(boxes);
     ShownForm f;
     f.form.OnClick = [&] {
-        if (f.form.clicks.size() == 1)
+        if (f.form.clicks.size() == 1) {
             throw std::runtime_error(message.toStdString());
+        }
     };
     f.form.ButtonLoad->click();
     QCOMPARE(boxes.shown.size(), std::size_t(1));

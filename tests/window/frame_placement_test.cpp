@@ -48,8 +48,9 @@ public:
 
     // Starts the server. Empty on success, else why not.
     QString Start() {
-        if (QString failure = x_.Start(kScreen.size()); !failure.isEmpty())
+        if (QString failure = x_.Start(kScreen.size()); !failure.isEmpty()) {
             return failure;
+        }
         connection_ = x_.Connection();
         root_ = x_.Root();
         // Every window the root's children make, move and map is reported from now on.
@@ -67,9 +68,10 @@ public:
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, check, root_, -1, -1, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
         const xcb_atom_t checkAtom = Atom("_NET_SUPPORTING_WM_CHECK");
-        for (const xcb_window_t holder : {root_, check})
+        for (const xcb_window_t holder : {root_, check}) {
             xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, holder, checkAtom,
                                 XCB_ATOM_WINDOW, 32, 1, &check);
+        }
         const xcb_atom_t supported[] = {Atom("_NET_SUPPORTED"), Atom("_NET_REQUEST_FRAME_EXTENTS"),
                                         Atom("_NET_FRAME_EXTENTS")};
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, supported[0], XCB_ATOM_ATOM,
@@ -94,15 +96,17 @@ public:
         const bool shown = WaitUntil(
             30000,
             [&] {
-                if (program_.state() != QProcess::Running)
+                if (program_.state() != QProcess::Running) {
                     return false;
+                }
                 found.client = ViewableWindowOf(root_, program_.processId());
                 found.frame = TopLevelOf(found.client);
                 return found.frame != XCB_WINDOW_NONE && IsViewable(found.frame);
             },
             [&] { ReadEvents(); });
-        if (!shown)
+        if (!shown) {
             return std::nullopt;
+        }
         // Whatever the program or the manager does right after the window shows is seen too.
         QElapsedTimer settling;
         settling.start();
@@ -119,8 +123,9 @@ public:
             xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
         const Owned<xcb_translate_coordinates_reply_t> onRoot(xcb_translate_coordinates_reply(
             connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
-        if (!geometry || !onRoot)
+        if (!geometry || !onRoot) {
             return {};
+        }
         const int border = geometry->border_width;
         return {onRoot->dst_x - border, onRoot->dst_y - border, geometry->width + 2 * border,
                 geometry->height + 2 * border};
@@ -147,8 +152,9 @@ public:
         xcb_send_event(connection_, 0, client, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char*>(&close));
         xcb_flush(connection_);
-        if (!program_.waitForFinished(30000) || program_.exitStatus() != QProcess::NormalExit)
+        if (!program_.waitForFinished(30000) || program_.exitStatus() != QProcess::NormalExit) {
             return std::nullopt;
+        }
         return program_.exitCode();
     }
 
@@ -161,10 +167,12 @@ private:
     std::vector<xcb_window_t> Children(xcb_window_t window, xcb_window_t* parent = nullptr) {
         const Owned<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
-        if (!tree)
+        if (!tree) {
             return {};
-        if (parent != nullptr)
+        }
+        if (parent != nullptr) {
             *parent = tree->parent;
+        }
         const xcb_window_t* children = xcb_query_tree_children(tree.get());
         return {children, children + xcb_query_tree_children_length(tree.get())};
     }
@@ -181,10 +189,13 @@ private:
         for (const xcb_window_t child : Children(under)) {
             if (Property(child, pidAtom, XCB_ATOM_CARDINAL) ==
                     std::vector<uint32_t>{static_cast<uint32_t>(pid)} &&
-                IsViewable(child))
+                IsViewable(child)) {
                 return child;
-            if (const xcb_window_t inside = ViewableWindowOf(child, pid); inside != XCB_WINDOW_NONE)
+            }
+            if (const xcb_window_t inside = ViewableWindowOf(child, pid);
+                inside != XCB_WINDOW_NONE) {
                 return inside;
+            }
         }
         return XCB_WINDOW_NONE;
     }
@@ -193,8 +204,9 @@ private:
         xcb_window_t parent = XCB_WINDOW_NONE;
         while (window != XCB_WINDOW_NONE) {
             Children(window, &parent);
-            if (parent == root_)
+            if (parent == root_) {
                 return window;
+            }
             window = parent;
         }
         return XCB_WINDOW_NONE;

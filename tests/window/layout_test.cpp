@@ -241,13 +241,15 @@ void LayoutTest::ASmallWindowKeepsThePanelAndTheSplitters() {
     // Nothing lies over the panel: the buttons above every sibling are what a click reaches.
     for (TButton* button : {form.ButtonLoad, form.ButtonCompile, form.ButtonSave}) {
         const QPoint centre = button->mapTo(&form, button->rect().center());
-        if (centre.x() < W)
+        if (centre.x() < W) {
             QCOMPARE(form.childAt(centre), button);
+        }
     }
     const QPoint onSplitter1 = form.Splitter1->geometry().center();
     QCOMPARE(form.childAt(onSplitter1), form.Splitter1);
-    if (middle > 0)
+    if (middle > 0) {
         QCOMPARE(form.childAt(form.Splitter2->geometry().center()), form.Splitter2);
+    }
 
     form.resize(1291, 1037);
     QCOMPARE(form.SynEditMessage->height(), errorHeight);

@@ -11,22 +11,30 @@ namespace {
 // through no other: a typed key reaches the key down hook before the key press one, and the
 // pointer's shape is asked on the same movement that reaches the mouse move hook.
 void KeepOnlyTheHookFor(TSynEdit& pane, const QString& event) {
-    if (event != "key down")
+    if (event != "key down") {
         pane.OnKeyDown = nullptr;
-    if (event != "key press")
+    }
+    if (event != "key press") {
         pane.OnKeyPress = nullptr;
-    if (event != "key up")
+    }
+    if (event != "key up") {
         pane.OnKeyUp = nullptr;
-    if (event != "mouse down")
+    }
+    if (event != "mouse down") {
         pane.OnMouseDown = nullptr;
-    if (event != "mouse move")
+    }
+    if (event != "mouse move") {
         pane.OnMouseMove = nullptr;
-    if (event != "mouse up")
+    }
+    if (event != "mouse up") {
         pane.OnMouseUp = nullptr;
-    if (event != "pointer shape")
+    }
+    if (event != "pointer shape") {
         pane.OnMouseCursor = nullptr;
-    if (event != "paint")
+    }
+    if (event != "paint") {
         pane.OnPaint = nullptr;
+    }
 }
 
 // One input, as Qt delivers it, that reaches the event's notification while the caret stands
@@ -35,22 +43,23 @@ void KeepOnlyTheHookFor(TSynEdit& pane, const QString& event) {
 void Send(TSynEdit& pane, const QString& event) {
     using namespace testing_support;
     const QPoint overTheText(300, 40);
-    if (event == "key down")
+    if (event == "key down") {
         SendKey(&pane, QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
-    else if (event == "key press")
+    } else if (event == "key press") {
         SendKey(&pane, QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
-    else if (event == "key up")
+    } else if (event == "key up") {
         SendKey(&pane, QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
-    else if (event == "mouse down")
+    } else if (event == "mouse down") {
         SendMouse(pane, QEvent::MouseButtonPress, overTheText, Qt::RightButton, Qt::RightButton);
-    else if (event == "mouse move" || event == "pointer shape")
+    } else if (event == "mouse move" || event == "pointer shape") {
         SendMouse(pane, QEvent::MouseMove, overTheText, Qt::NoButton, Qt::NoButton);
-    else if (event == "mouse up")
+    } else if (event == "mouse up") {
         SendMouse(pane, QEvent::MouseButtonRelease, overTheText, Qt::RightButton, Qt::NoButton);
-    else if (event == "paint")
+    } else if (event == "paint") {
         pane.viewport()->repaint();
-    else
+    } else {
         qFatal("no such event: %s", qPrintable(event));
+    }
 }
 
 QStringList Readout(TFormMain& form) {
@@ -72,8 +81,9 @@ private slots:
 void ReadoutTest::OnlyTheMainPanesEventsRefreshTheReadout_data() {
     QTest::addColumn<QString>("event");
     for (const char* event : {"key down", "key press", "key up", "mouse down", "mouse move",
-                              "mouse up", "pointer shape", "paint"})
+                              "mouse up", "pointer shape", "paint"}) {
         QTest::newRow(event) << QString(event);
+    }
 }
 
 // The caret is moved without an event of its own, so the readout still shows where it was

@@ -31,12 +31,15 @@ void StartupTest::WithoutADisplayItSaysSoInOneLine() {
     QFETCH(QString, platform);
     QFETCH(QString, reason);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         environment.remove(name);
-    if (!display.isEmpty())
+    }
+    if (!display.isEmpty()) {
         environment.insert("DISPLAY", display);
-    if (!platform.isEmpty())
+    }
+    if (!platform.isEmpty()) {
         environment.insert("QT_QPA_PLATFORM", platform);
+    }
 
     QProcess program;
     program.setProcessEnvironment(environment);

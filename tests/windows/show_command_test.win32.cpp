@@ -37,12 +37,15 @@ public:
                                   nullptr, &startup, &process_);
     }
     ~StartedEditor() {
-        if (!started_)
+        if (!started_) {
             return;
-        if (window_ != nullptr)
+        }
+        if (window_ != nullptr) {
             PostMessageA(window_, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0)
+        }
+        if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0) {
             TerminateProcess(process_.hProcess, 1);
+        }
         CloseHandle(process_.hProcess);
         CloseHandle(process_.hThread);
     }
@@ -56,8 +59,9 @@ public:
     HWND ShownWindow() {
         for (int tries = 0; tries < 300 && window_ == nullptr; ++tries) {
             EnumWindows(&StartedEditor::Consider, reinterpret_cast<LPARAM>(this));
-            if (window_ == nullptr)
+            if (window_ == nullptr) {
                 Sleep(100);
+            }
         }
         WaitForInputIdle(process_.hProcess, 10000);
         Sleep(500); // the first show's own messages
