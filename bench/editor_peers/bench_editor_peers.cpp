@@ -3,6 +3,7 @@
 // line until painted, Page Down per painted page, and the heap the loaded text adds (each control
 // measured in a fresh process of this program). Samples of the three controls alternate, and
 // each measure prints one table row of medians.
+#include "bench/paint_counter.h"
 #include "bench/table_row.h"
 #include "editor/view/tsynedit.h"
 
@@ -60,27 +61,12 @@ std::string MakeText(int lineCount) {
     return text;
 }
 
-// Counts the paints of a viewport, so a measurement can wait for the end of its repaint.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* viewport) { viewport->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return false;
-    }
-};
-
 // One control on screen, set up alike: the pane's font, no wrapping, both scroll bars, and
 // line numbers where the control has them (the pane always draws its gutter).
 struct Subject {
     Control control;
     std::unique_ptr<QAbstractScrollArea> editor;
-    std::unique_ptr<PaintCounter> counter;
+    std::unique_ptr<bench::PaintCounter> counter;
 };
 
 Subject Create(Control control, QWidget* parent, int slot) {
@@ -111,7 +97,7 @@ Subject Create(Control control, QWidget* parent, int slot) {
     editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     editor->setGeometry(slot * (kPaneWidth + 10), 0, kPaneWidth, kPaneHeight);
     editor->show();
-    auto counter = std::make_unique<PaintCounter>(editor->viewport());
+    auto counter = std::make_unique<bench::PaintCounter>(editor->viewport());
     return {control, std::move(editor), std::move(counter)};
 }
 

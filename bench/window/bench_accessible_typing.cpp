@@ -1,6 +1,7 @@
 // A typed character on the last line of a 1,000,000-line text until the pane has painted it:
 // prints the median in milliseconds. accessible_typing.sh runs it with the accessibility bridge
 // off and on (a screen reader listening to the text's events) and prints the table row.
+#include "bench/paint_counter.h"
 #include "bench/table_row.h"
 #include "editor/view/tsynedit.h"
 
@@ -26,21 +27,6 @@ std::string MakeText(int lineCount) {
     }
     return text;
 }
-
-// Counts the paints of a viewport, so a measurement can wait for the end of its repaint.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* viewport) { viewport->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return false;
-    }
-};
 
 void RunEventsFor(int milliseconds) {
     QElapsedTimer waited;
@@ -68,7 +54,7 @@ int main(int argc, char** argv) {
     pane.coreChanged();
     RunEventsFor(200);
 
-    PaintCounter counter(pane.viewport());
+    bench::PaintCounter counter(pane.viewport());
     std::vector<double> samples;
     for (int i = 0; i < 300; ++i) {
         const int before = counter.paints;

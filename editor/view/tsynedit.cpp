@@ -4,6 +4,7 @@
 #include "editor/view/ansi_code_page.h"
 #include "editor/view/clipboard_access.h"
 #include "editor/view/tsynedit_accessible.h"
+#include "platform/widgets/accessible_factory.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -54,8 +55,7 @@ const QFont& TSynEdit::gutterFont() {
 }
 
 TSynEdit::TSynEdit(QWidget* parent) : QAbstractScrollArea(parent) {
-    static const bool readable = (TSynEditAccessible::installFactory(), true);
-    Q_UNUSED(readable);
+    InstallAccessibleFactory<TSynEdit, TSynEditAccessible>();
     setFont(textFont());
     QFontMetrics metrics(textFont());
     charWidth_ = metrics.horizontalAdvance(QLatin1Char('0'));

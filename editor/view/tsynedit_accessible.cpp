@@ -56,13 +56,6 @@ void SendTextChange(TSynEdit* pane, const EditorCore::TextChange& change) {
     }
 }
 
-QAccessibleInterface* PaneFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("TSynEdit") && object && object->isWidgetType()) {
-        return new TSynEditAccessible(static_cast<TSynEdit*>(object));
-    }
-    return nullptr;
-}
-
 } // namespace
 
 // The core reports its changes from the first time a reader asks for the pane: until then a
@@ -73,10 +66,6 @@ TSynEditAccessible::TSynEditAccessible(TSynEdit* pane)
     pane->core().onTextChange = [pane](const EditorCore::TextChange& change) {
         SendTextChange(pane, change);
     };
-}
-
-void TSynEditAccessible::installFactory() {
-    QAccessible::installFactory(PaneFactory);
 }
 
 TSynEdit* TSynEditAccessible::pane() const {

@@ -13,9 +13,6 @@ class TSynEditAccessible : public QAccessibleWidget,
 public:
     explicit TSynEditAccessible(TSynEdit* pane);
 
-    // Lets the bridge make one for every pane; called once by the first pane.
-    static void installFactory();
-
     QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType type) override;
 

@@ -1,6 +1,7 @@
 // TSplitter: a docked bar that the user drags to resize the control on its docked side.
 #include "platform/widgets/splitter.h"
 
+#include "platform/widgets/accessible_factory.h"
 #include "platform/widgets/dock_layout.h"
 #include "platform/widgets/dock_side.h"
 #include "platform/widgets/inverting_bar.h"
@@ -15,8 +16,7 @@
 #include <algorithm>
 
 TSplitter::TSplitter(QWidget* parent) : QWidget(parent) {
-    static const bool readable = (TSplitterAccessible::installFactory(), true);
-    Q_UNUSED(readable);
+    InstallAccessibleFactory<TSplitter, TSplitterAccessible>();
     // The bar keeps its extent in a parent too small for everything, so that it can be taken.
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);

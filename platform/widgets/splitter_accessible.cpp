@@ -4,23 +4,8 @@
 #include "platform/widgets/dock_layout.h"
 #include "platform/widgets/splitter.h"
 
-namespace {
-
-QAccessibleInterface* SplitterFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("TSplitter") && object && object->isWidgetType()) {
-        return new TSplitterAccessible(static_cast<TSplitter*>(object));
-    }
-    return nullptr;
-}
-
-} // namespace
-
 TSplitterAccessible::TSplitterAccessible(TSplitter* splitter)
     : QAccessibleWidget(splitter, QAccessible::Separator) {}
-
-void TSplitterAccessible::installFactory() {
-    QAccessible::installFactory(SplitterFactory);
-}
 
 void TSplitterAccessible::announcePosition(TSplitter* splitter) {
     if (!QAccessible::isActive()) {

@@ -10,8 +10,6 @@ class TSplitterAccessible : public QAccessibleWidget, public QAccessibleValueInt
 public:
     explicit TSplitterAccessible(TSplitter* splitter);
 
-    // Lets the bridge make one for every splitter; called once by the first splitter.
-    static void installFactory();
     // Announces the splitter's new position to a screen reader, when one listens.
     static void announcePosition(TSplitter* splitter);
 

@@ -1,6 +1,7 @@
 // TStatusBar: a 19-pixel bar of sunken panels with left-aligned text in the system's status font.
 #include "platform/widgets/status_bar.h"
 
+#include "platform/widgets/accessible_factory.h"
 #include "platform/widgets/status_bar_accessible.h"
 #include "platform/widgets/system_colors.h"
 
@@ -19,8 +20,7 @@ constexpr int kTextIndent = 3; // from a frame's left edge to its text
 } // namespace
 
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
-    static const bool readable = (TStatusBarAccessible::installFactory(), true);
-    Q_UNUSED(readable);
+    InstallAccessibleFactory<TStatusBar, TStatusBarAccessible>();
     // The status font, not the window's: every attribute is marked as set so that the font of
     // the window does not propagate into the bar.
     QFont font = QApplication::font("QStatusBar");

@@ -47,13 +47,6 @@ private:
     int index_;
 };
 
-QAccessibleInterface* BarFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("TStatusBar") && object && object->isWidgetType()) {
-        return new TStatusBarAccessible(static_cast<TStatusBar*>(object));
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TStatusBarAccessible::TStatusBarAccessible(TStatusBar* bar)
@@ -63,10 +56,6 @@ TStatusBarAccessible::~TStatusBarAccessible() {
     for (const QAccessible::Id id : panels_) {
         QAccessible::deleteAccessibleInterface(id);
     }
-}
-
-void TStatusBarAccessible::installFactory() {
-    QAccessible::installFactory(BarFactory);
 }
 
 TStatusBar* TStatusBarAccessible::bar() const {

@@ -12,8 +12,6 @@ public:
     explicit TStatusBarAccessible(TStatusBar* bar);
     ~TStatusBarAccessible() override;
 
-    // Lets the bridge make one for every status bar; called once by the first bar.
-    static void installFactory();
     // Announces a panel's new text to a screen reader, when one listens.
     static void announcePanelText(TStatusBar* bar, int index);
 
