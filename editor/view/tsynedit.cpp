@@ -197,20 +197,19 @@ void TSynEdit::showChanges(const ViewState& before, Reach reach) {
     }
 }
 
-void TSynEdit::announceCaret(const ViewState& before) const {
+void TSynEdit::announceCaret(const ViewState& before) {
     if (!QAccessible::isActive()) {
         return;
     }
     const ViewState now = viewState();
     const bool textChanged = now.textRevision != before.textRevision;
     if (textChanged || now.caret != before.caret) {
-        QAccessibleInterface* pane =
-            QAccessible::queryAccessibleInterface(const_cast<TSynEdit*>(this));
+        QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(this);
         QAccessibleTextInterface* text = pane ? pane->textInterface() : nullptr;
         if (!text) {
             return;
         }
-        QAccessibleTextCursorEvent moved(const_cast<TSynEdit*>(this), text->cursorPosition());
+        QAccessibleTextCursorEvent moved(this, text->cursorPosition());
         QAccessible::updateAccessibility(&moved);
         const bool hadSelection = before.anchor != before.caret;
         const bool hasSelection = now.anchor != now.caret;
@@ -218,7 +217,7 @@ void TSynEdit::announceCaret(const ViewState& before) const {
             int start = 0;
             int end = 0;
             text->selection(0, &start, &end);
-            QAccessibleTextSelectionEvent selected(const_cast<TSynEdit*>(this), start, end);
+            QAccessibleTextSelectionEvent selected(this, start, end);
             selected.setCursorPosition(text->cursorPosition());
             QAccessible::updateAccessibility(&selected);
         }

@@ -164,7 +164,7 @@ private:
     // the bookmarks or the view changed, only the caret when it merely moved.
     void showChanges(const ViewState& before, Reach reach);
     // Tells a screen reader, when one listens, where the caret and the selection are now.
-    void announceCaret(const ViewState& before) const;
+    void announceCaret(const ViewState& before);
     void guarded(const std::function<void()>& command);
     void fireKeyUp(int key, Qt::KeyboardModifiers shift);
     void flushPendingKeyUp();
