@@ -44,10 +44,12 @@ bool isControlByte(unsigned char byte) {
 }
 
 QString ansiToUnicode(std::string_view bytes) {
-    QString text;
-    text.reserve(static_cast<qsizetype>(bytes.size()));
+    // Written in place: a whole pane's text goes through here on every Load with a screen
+    // reader listening, and appending character by character took most of that time.
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
     for (char byte : bytes) {
-        text.append(ansiToUnicode(static_cast<unsigned char>(byte)));
+        *out++ = ansiToUnicode(static_cast<unsigned char>(byte));
     }
     return text;
 }
