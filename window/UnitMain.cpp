@@ -2,6 +2,7 @@
 #include "window/UnitMain.h"
 
 #include "platform/files/whole_files.h"
+#include "platform/widgets/accessible_factory.h"
 #include "platform/widgets/dock_layout.h"
 #include "platform/widgets/error_guard.h"
 #include "platform/widgets/message_boxes.h"
@@ -15,6 +16,7 @@
 #include "window/frame_margins.h"
 #include "window/tbutton.h"
 
+#include <QAccessibleWidget>
 #include <QFont>
 #include <QScreen>
 #include <QWindow>
@@ -66,6 +68,13 @@ TPanel* NewPanel(QWidget* parent) {
     return panel;
 }
 
+// The form as a screen reader should list and announce it: a window with its caption, where a
+// plain top-level widget would be a nameless part of one.
+class FormAccessible : public QAccessibleWidget {
+public:
+    explicit FormAccessible(TFormMain* form) : QAccessibleWidget(form, QAccessible::Window) {}
+};
+
 } // namespace
 
 // Tahoma, 11 pixels high; where it is missing, the nearest in width that a Linux desktop has.
@@ -80,6 +89,7 @@ QFont WindowFont() {
 }
 
 TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
+    InstallAccessibleFactory<TFormMain, FormAccessible>();
     setWindowTitle(ApplicationTitle() + QLatin1String(kCaptionVersion));
     setFont(WindowFont());
     setBackgroundRole(QPalette::Button); // clBtnFace

@@ -22,6 +22,7 @@ if os.environ.get("REDCODE_ATSPI_SESSION") != "1":
     os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable, *sys.argv])
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from desktop import CAPTION as WINDOW_CAPTION  # noqa: E402
 from desktop import COMPILE, LOAD, MAIN_PANE, Window, find_window, wait_for  # noqa: E402
 
 import pyatspi  # noqa: E402
@@ -157,6 +158,10 @@ class TheWindowThroughTheBridge(unittest.TestCase):
         self.events.take()
 
     def test_1_the_panes_are_named_editable_multi_line_texts(self):
+        # In a window a reader lists by its caption.
+        (window,) = [self.application.getChildAtIndex(i)
+                     for i in range(self.application.childCount)]
+        self.assertEqual((window.getRole(), window.name), (pyatspi.ROLE_FRAME, WINDOW_CAPTION))
         for name in ("Source", "Listing", "Messages"):
             pane = self.pane(name)
             states = pane.getState()
