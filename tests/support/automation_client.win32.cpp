@@ -2,6 +2,8 @@
 // MinGW's headers declare only the provider's side of UI Automation.
 #include "tests/support/automation_client.win32.h"
 
+#include "tests/support/json_text.win32.h"
+
 #include <oleauto.h>
 
 #include <cstdio>
@@ -60,23 +62,6 @@ std::optional<std::wstring> TextOf(const VARIANT& value) {
         return std::nullopt;
     }
     return std::wstring(value.bstrVal ? value.bstrVal : L"", SysStringLen(value.bstrVal));
-}
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            quoted += escaped;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
 }
 
 template <typename Value, typename Format>
@@ -205,20 +190,8 @@ void* AutomationClient::Step(void* from, int direction) const {
     return node;
 }
 
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                        nullptr, nullptr);
-    return bytes;
-}
-
 std::string Json(const std::vector<AutomationElement>& elements) {
-    const auto text = [](const std::wstring& value) { return Quoted(Utf8(value)); };
+    const auto text = [](const std::wstring& value) { return JsonString(value); };
     const auto boolean = [](bool value) { return std::string(value ? "true" : "false"); };
     const auto integer = [](int value) { return std::to_string(value); };
     const auto number = [](double value) {

@@ -61,8 +61,6 @@ private:
     void* Step(void* from, int direction) const;
 };
 
-std::string Utf8(const std::wstring& text);
-
 // The elements as a JSON list, one element an object of its properties.
 std::string Json(const std::vector<AutomationElement>& elements);
 

@@ -1,6 +1,8 @@
 // inspect_dialogs: prints, as one JSON list, every dialog box shown on the desktop with its
 // frame, owner and visible controls (class, id, text, style, place, and a drop-down list's
 // entries with its selected one), read from outside the process that shows them.
+#include "tests/support/json_text.win32.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -9,34 +11,7 @@
 
 namespace {
 
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) {
-        return {};
-    }
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                        nullptr, nullptr);
-    return bytes;
-}
-
-std::string Quoted(const std::wstring& text) {
-    std::string quoted = "\"";
-    for (const char c : Utf8(text)) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            quoted += escaped;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
+using testing_support::JsonString;
 
 std::string Rect(const RECT& r) {
     char text[64];
@@ -78,8 +53,8 @@ std::string Control(HWND control) {
     GetWindowRect(control, &place);
     const std::wstring kind = ClassOf(control);
     std::string line =
-        "{\"class\":" + Quoted(kind) + ",\"id\":" + std::to_string(GetDlgCtrlID(control)) +
-        ",\"text\":" + Quoted(TextOf(control)) + ",\"style\":" +
+        "{\"class\":" + JsonString(kind) + ",\"id\":" + std::to_string(GetDlgCtrlID(control)) +
+        ",\"text\":" + JsonString(TextOf(control)) + ",\"style\":" +
         std::to_string(static_cast<unsigned long>(GetWindowLongW(control, GWL_STYLE))) +
         ",\"rect\":" + Rect(place);
     if (kind == L"ComboBox") {
@@ -92,7 +67,7 @@ std::string Control(HWND control) {
                 Ask(control, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()));
             item.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
             line += i ? "," : "";
-            line += Quoted(item);
+            line += JsonString(item);
         }
         line += "],\"selected\":" + std::to_string(Ask(control, CB_GETCURSEL, 0, 0));
     }
@@ -114,9 +89,9 @@ std::string Dialog(HWND dialog) {
         },
         reinterpret_cast<LPARAM>(&controls));
     const LONG style = GetWindowLongW(dialog, GWL_STYLE);
-    std::string line = "{\"title\":" + Quoted(TextOf(dialog)) + ",\"frame\":" + Rect(frame) +
+    std::string line = "{\"title\":" + JsonString(TextOf(dialog)) + ",\"frame\":" + Rect(frame) +
                        ",\"resizable\":" + ((style & WS_THICKFRAME) ? "true" : "false") +
-                       ",\"owner\":" + (owner ? Quoted(TextOf(owner)) : "null") +
+                       ",\"owner\":" + (owner ? JsonString(TextOf(owner)) : "null") +
                        ",\"ownerEnabled\":" + (owner && IsWindowEnabled(owner) ? "true" : "false") +
                        ",\"controls\":[";
     for (size_t i = 0; i < controls.size(); ++i) {
