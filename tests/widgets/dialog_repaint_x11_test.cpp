@@ -84,14 +84,16 @@ void DialogRepaintX11Test::ThePaneIsWholeOnScreenAfterADialogClosedOverIt() {
     bool framedOnScreen = false;
     testing_support::SelfAnsweringDialog<TOpenTextFileDialog> dialog(
         &window, [&](QFileDialog& shown) {
-            // Every row of the frame has something of the dialog's in it once it is drawn.
+            // Every row of the frame has something of the dialog's in it once it is drawn: a
+            // while that a busy machine needs (CTest runs a test beside it that keeps a
+            // processor busy for 10 seconds).
             framedOnScreen = QTest::qWaitFor(
                 [&] {
                     const QRect frame = DevicePixelsInside(shown.frameGeometry(), scale);
                     return shown.frameGeometry().top() < shown.geometry().top() &&
                            NotWhite(screen, frame, frame.height()).size() == frame.height();
                 },
-                10000);
+                30000);
             dialogOnScreen = shown.frameGeometry();
             shown.reject();
         });
