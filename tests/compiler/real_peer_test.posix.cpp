@@ -125,9 +125,10 @@ TEST(RealPeerWorkFolder, OfAnyLengthCompilesToTheListingOfAShortPath) {
 
 namespace {
 
-// The sources at and past pmars's limits (tests/support/pmars_limit_cases.cmake), each with the
-// adapter's message where it refuses to start pmars or stops it; where it lets pmars run, pmars
-// must end as it does by itself, with its own listing and messages.
+// The sources at and past pmars's limits (tests/support/pmars_limit_cases.cmake, and a value far
+// beyond the core from CMakeLists.txt), each with the adapter's message where it refuses to
+// start pmars or stops it; where it lets pmars run, pmars must end as it does by itself, with
+// its own listing and messages.
 const std::vector<std::pair<std::string, std::string>> kLimitCases = {
     {"line_202", ""},
     {"line_203", "Line 10 is longer than the 202 characters pmars can take."},

@@ -1,8 +1,7 @@
 # Sources at and past each limit of pmars that the pmarsw95 adapters check before it runs
-# (tools/pmars_input_limits.h), and one that pmars would take hours over, which the adapters
-# stop, with the editor's CR LF line breaks: the Linux and the Windows adapter tests compile the
-# same files. redcode_write_pmars_limit_cases(FOLDER NAMES) writes FOLDER/NAME.red for each and
-# sets NAMES to the list of their names.
+# (tools/pmars_input_limits.h), with the editor's CR LF line breaks: the Linux and the Windows
+# adapter tests compile the same files. redcode_write_pmars_limit_cases(FOLDER NAMES) writes
+# FOLDER/NAME.red for each and sets NAMES to the list of their names.
 
 # Writes FOLDER/NAME.red and adds NAME to the list in the variable NAMES.
 function(redcode_write_limit_case folder names_variable name text)
@@ -49,8 +48,5 @@ function(redcode_write_pmars_limit_cases folder names_variable)
                            "l4${middle}\nl5${middle}\nl6${middle}\nl${longest}\n")
         redcode_write_limit_case(${folder} names labels_${length} "${text}")
     endforeach()
-    # A value far beyond the core size, computed: pmars takes the core's size off it some
-    # 10^14 times.
-    redcode_write_limit_case(${folder} names far_beyond_the_core "${header}       dat 1000000*1000000*1000000\n")
     set(${names_variable} ${names} PARENT_SCOPE)
 endfunction()
