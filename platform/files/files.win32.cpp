@@ -5,6 +5,7 @@
 #include "platform/files/device_names.h"
 #include "platform/files/file_errors.h"
 #include "platform/files/native_files.h"
+#include "platform/files/owned_handle.win32.h"
 
 #include <optional>
 #include <string>
@@ -131,13 +132,9 @@ constexpr wchar_t kUserWorkFolderName[] = L"Tarnwick's Redcode Editor";
 bool CanCreateFileIn(const std::string& folder) {
     const std::wstring probe =
         WidePath(folder) + L".work-folder-probe-" + std::to_wstring(GetCurrentProcessId());
-    const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    CloseHandle(file);
-    return true;
+    return OwnedHandle(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr))
+        .valid();
 }
 
 // The user's local application data, the known folder rather than the variable, which a

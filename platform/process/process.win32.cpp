@@ -1,5 +1,5 @@
-// Process service on Windows: CreateProcessW in a new console with its input at its end,
-// WaitForSingleObject, CloseHandle.
+// Process service on Windows: CreateProcessW in a new console with its input at its end, and
+// WaitForSingleObject.
 #include "platform/process/process.h"
 
 #include "platform/files/files.h"
@@ -55,9 +55,9 @@ bool StartAndWait(const std::string& path, std::uint16_t showCode) {
     if (!started) {
         return false;
     }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
+    const OwnedHandle child(process.hProcess);
+    const OwnedHandle mainThread(process.hThread);
+    WaitForSingleObject(child.get(), INFINITE);
     return true;
 }
 
