@@ -37,6 +37,12 @@ int OffsetOf(const EditorCore& core, Position position) {
     return static_cast<int>(core.offsetOf({line, position.ch}));
 }
 
+// No unit there, as the bridge expects it told.
+QString NoUnit(int* startOffset, int* endOffset) {
+    *startOffset = *endOffset = -1;
+    return {};
+}
+
 // The text's events, sent as the core makes its changes.
 void SendTextChange(TSynEdit* pane, const EditorCore::TextChange& change) {
     if (!QAccessible::isActive()) {
@@ -205,14 +211,10 @@ QString TSynEditAccessible::textBeforeOffset(int offset, QAccessible::TextBounda
                                              int* startOffset, int* endOffset) const {
     int start = 0;
     int end = 0;
-    if (!unitAt(std::min(offset, characterCount()) - 1, boundaryType, &start, &end)) {
-        *startOffset = *endOffset = -1;
-        return {};
-    }
     // The unit that holds the offset is not before it: take the one that ends where it starts.
-    if (end > offset && !unitAt(start - 1, boundaryType, &start, &end)) {
-        *startOffset = *endOffset = -1;
-        return {};
+    if (!unitAt(std::min(offset, characterCount()) - 1, boundaryType, &start, &end) ||
+        (end > offset && !unitAt(start - 1, boundaryType, &start, &end))) {
+        return NoUnit(startOffset, endOffset);
     }
     *startOffset = start;
     *endOffset = end;
@@ -225,8 +227,7 @@ QString TSynEditAccessible::textAfterOffset(int offset, QAccessible::TextBoundar
     int end = 0;
     if (!unitAt(std::max(offset, 0), boundaryType, &start, &end) ||
         !unitAt(end, boundaryType, &start, &end)) {
-        *startOffset = *endOffset = -1;
-        return {};
+        return NoUnit(startOffset, endOffset);
     }
     *startOffset = start;
     *endOffset = end;

@@ -1,7 +1,7 @@
 // The splitters as separators for a screen reader, with their position as a value.
 #include "platform/widgets/splitter_accessible.h"
 
-#include "platform/widgets/dock_layout.h"
+#include "platform/widgets/dock_side.h"
 #include "platform/widgets/splitter.h"
 
 TSplitterAccessible::TSplitterAccessible(TSplitter* splitter)
@@ -18,12 +18,6 @@ void TSplitterAccessible::announcePosition(TSplitter* splitter) {
     }
 }
 
-// A splitter docked left or right is a vertical bar, dragged sideways.
-bool TSplitterAccessible::draggedSideways() const {
-    const Align side = AlignOf(widget());
-    return side == alLeft || side == alRight;
-}
-
 void* TSplitterAccessible::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::ValueInterface) {
         return static_cast<QAccessibleValueInterface*>(this);
@@ -31,8 +25,9 @@ void* TSplitterAccessible::interface_cast(QAccessible::InterfaceType type) {
     return QAccessibleWidget::interface_cast(type);
 }
 
+// Along the axis of the side it is docked to: the way it is dragged.
 QVariant TSplitterAccessible::currentValue() const {
-    return draggedSideways() ? widget()->x() : widget()->y();
+    return Along(AlignOf(widget()), widget()->pos());
 }
 
 // The position follows the user's drags only.
@@ -43,8 +38,8 @@ QVariant TSplitterAccessible::maximumValue() const {
     if (!parent) {
         return 0;
     }
-    return draggedSideways() ? parent->width() - widget()->width()
-                             : parent->height() - widget()->height();
+    const Align side = AlignOf(widget());
+    return ExtentAlong(side, parent->size()) - ExtentAlong(side, widget()->size());
 }
 
 QVariant TSplitterAccessible::minimumValue() const {

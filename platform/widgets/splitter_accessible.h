@@ -20,7 +20,4 @@ public:
     QVariant maximumValue() const override;
     QVariant minimumValue() const override;
     QVariant minimumStepSize() const override;
-
-private:
-    bool draggedSideways() const;
 };
