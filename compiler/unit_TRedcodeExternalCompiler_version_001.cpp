@@ -54,12 +54,16 @@ TRedcodeCompiler::TRedcodeCompiler(const platform::WorkFolderChoice& workFolder)
 TRedcodeCompiler::TRedcodeCompiler(const std::string& workFolder)
     : TRedcodeCompiler(platform::WorkFolderChoice{workFolder, {}}) {}
 
+// A work file that cannot be written whole raises the create error with the system's reason
+// (a full disk says so) rather than leave a part of it, so these report true when they return.
 bool TRedcodeCompiler::WriteInputFile() {
-    return platform::WriteWholeFile(InputFileName, InputText);
+    platform::WriteWholeFile(InputFileName, InputText);
+    return true;
 }
 
 bool TRedcodeCompiler::WriteBatchFile() {
-    return platform::WriteWholeFile(BatchFileName, BatchText);
+    platform::WriteWholeFile(BatchFileName, BatchText);
+    return true;
 }
 
 bool TRedcodeCompiler::ReadOutputFile() {

@@ -39,8 +39,9 @@ public:
     std::string OutputText; // the output file's whole content after a run
     std::string ErrorText;  // the error file's whole content after a run
 
-    // Each returns false when a file was written or read short; a file that cannot be created
-    // raises EFCreateError, one that exists but cannot be opened raises EFOpenError.
+    // The readers return false when a file was read short. A work file that cannot be created
+    // or written whole (a full disk) raises EFCreateError, and none of it stays; a result that
+    // exists but cannot be opened raises EFOpenError.
     bool WriteInputFile();
     bool WriteBatchFile();
     bool ReadOutputFile();

@@ -89,8 +89,10 @@ public:
     // Length in bytes, or -1 when it cannot be told.
     std::int64_t Size() const;
 
-    // One write request; the number of bytes written, 0 on failure.
-    std::size_t Write(const void* data, std::size_t count);
+    // Writes every byte, in as many requests as the system needs. 0 when all were written;
+    // otherwise the system's error code (errno, GetLastError) of the request that failed, as for
+    // a full disk, a request that writes nothing counting as one.
+    unsigned long WriteAll(const void* data, std::size_t count);
 
     // One read request; the number of bytes read, 0 at the end of the file, nothing when the
     // request fails.

@@ -235,12 +235,20 @@ std::int64_t File::Size() const {
     return status.st_size;
 }
 
-std::size_t File::Write(const void* data, std::size_t count) {
-    ssize_t written;
-    do {
-        written = write(DescriptorOf(handle_), data, count);
-    } while (written < 0 && errno == EINTR);
-    return written < 0 ? 0 : static_cast<std::size_t>(written);
+unsigned long File::WriteAll(const void* data, std::size_t count) {
+    const auto* next = static_cast<const char*>(data);
+    while (count > 0) {
+        const ssize_t written = write(DescriptorOf(handle_), next, count);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return written < 0 ? static_cast<unsigned long>(errno) : ENOSPC;
+        }
+        next += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return 0;
 }
 
 std::optional<std::size_t> File::Read(void* data, std::size_t count) {

@@ -7,6 +7,7 @@
 #include "platform/files/native_files.h"
 #include "platform/files/owned_handle.win32.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <windows.h>
@@ -233,12 +234,22 @@ std::int64_t File::Size() const {
     return size.QuadPart;
 }
 
-std::size_t File::Write(const void* data, std::size_t count) {
-    DWORD written = 0;
-    if (!WriteFile(Native(handle_), data, static_cast<DWORD>(count), &written, nullptr)) {
-        return 0;
+unsigned long File::WriteAll(const void* data, std::size_t count) {
+    const auto* next = static_cast<const char*>(data);
+    while (count > 0) {
+        // One request takes at most what a DWORD counts.
+        const auto request = static_cast<DWORD>(std::min<std::size_t>(count, 0x40000000));
+        DWORD written = 0;
+        if (!WriteFile(Native(handle_), next, request, &written, nullptr)) {
+            return GetLastError();
+        }
+        if (written == 0) {
+            return ERROR_DISK_FULL;
+        }
+        next += written;
+        count -= written;
     }
-    return written;
+    return 0;
 }
 
 std::optional<std::size_t> File::Read(void* data, std::size_t count) {

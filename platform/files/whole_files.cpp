@@ -4,6 +4,7 @@
 
 #include "platform/files/file_errors.h"
 #include "platform/files/files.h"
+#include "platform/files/native_files.h"
 
 #include <limits>
 
@@ -46,12 +47,29 @@ bool ReadPromised(File& file, std::int64_t size, std::string& bytes) {
 
 std::string ReadWholeFile(const std::string& path) {
     File file = File::OpenForReading(path);
+    // The size is only a hint: a /proc file says 0 and a /sys file a page, whatever they hold,
+    // and a file may grow meanwhile. It saves copies in the usual case, where it is right.
     const std::int64_t size = file.Size();
     std::string bytes;
-    if (size < 0 || !ReadPromised(file, size, bytes)) {
+    if (size > 0) {
+        bytes.reserve(static_cast<std::size_t>(size));
+    }
+    if (!ReadUpTo(file, size > 0 ? static_cast<std::size_t>(size) : 0, bytes)) {
         throw EReadError();
     }
-    return bytes;
+    // The end is found with a small request of its own, so that a right size never makes the
+    // whole text move to a larger buffer.
+    char more[kRequestSize];
+    for (;;) {
+        const std::optional<std::size_t> got = file.Read(more, sizeof more);
+        if (!got) {
+            throw EReadError();
+        }
+        if (*got == 0) {
+            return bytes;
+        }
+        bytes.append(more, *got);
+    }
 }
 
 bool ReadWholeFileAbsentAsEmpty(const std::string& path, std::string& bytes) {
@@ -75,12 +93,26 @@ bool ReadWholeFileNoThrow(const std::string& path, std::string& bytes) {
     }
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes) {
-    File file = File::CreateForWriting(path);
-    if (bytes.empty()) {
-        return true;
+void WriteWholeFile(const std::string& path, std::string_view bytes) {
+    unsigned long failure = 0;
+    {
+        File file = File::CreateForWriting(path);
+        failure = file.WriteAll(bytes.data(), bytes.size());
     }
-    return file.Write(bytes.data(), bytes.size()) == bytes.size();
+    if (failure == 0) {
+        return;
+    }
+    // A part of the text must not stay behind to be taken for all of it. Where even that fails,
+    // the reason the user needs is still the write's.
+    try {
+        RemoveFileIfPresent(path);
+    } catch (const EFileError&) {
+    }
+    throw EFCreateError(path, native::SystemMessage(failure));
+}
+
+std::string BeforeSaveCopyName(const std::string& fileName, int attempt) {
+    return fileName + ".before-save" + (attempt > 1 ? "-" + std::to_string(attempt) : "");
 }
 
 } // namespace platform

@@ -7,10 +7,10 @@
 
 namespace platform {
 
-// Every byte of an existing file, read while others may go on reading and writing it: as many
-// as its size promises, in one request where the system gives them all at once. EFOpenError
-// when it cannot be opened, also for a folder and, without waiting for it, for a pipe, socket
-// or device; EReadError when fewer bytes arrive than its size promised.
+// Every byte of an existing file, read to its end while others may go on reading and writing
+// it; its size is taken as a hint only (a /proc file says 0, a /sys file a page), so that the
+// text is what every text tool reads. EFOpenError when it cannot be opened, also for a folder
+// and, without waiting for it, for a pipe, socket or device; EReadError when a read fails.
 std::string ReadWholeFile(const std::string& path);
 
 // The same for a file that may not be there, such as a result another program may not have
@@ -26,11 +26,12 @@ bool ReadWholeFileAbsentAsEmpty(const std::string& path, std::string& bytes);
 // fails; no file error escapes.
 bool ReadWholeFileNoThrow(const std::string& path, std::string& bytes);
 
-// Creates the file at path, or empties an existing one, and writes the bytes in one request:
-// a work file of our own, written while nobody else holds it (File::CreateForWriting, whose
-// EFCreateError it raises). False when fewer bytes were written. Unlike ReplaceWholeFile the old
-// content is gone before the new is written.
-bool WriteWholeFile(const std::string& path, std::string_view bytes);
+// Creates the file at path, or empties an existing one, and writes the bytes: a work file of
+// our own, written while nobody else holds it (File::CreateForWriting, whose EFCreateError it
+// raises). Where not every byte can be written, as on a full disk, the file is removed again,
+// so that no part of the text is taken for the whole, and EFCreateError gives the system's
+// reason. Unlike ReplaceWholeFile the old content is gone before the new is written.
+void WriteWholeFile(const std::string& path, std::string_view bytes);
 
 // Gives the file at path exactly these bytes, or leaves it as it was. A file that cannot be
 // written (read-only, held by another program, a pipe, socket or device, in a folder without
@@ -46,5 +47,14 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes);
 // should Windows fail after moving the old file away, the new file still takes its place, or
 // stays beside it with EWriteError raised, so the bytes are never lost.
 void ReplaceWholeFile(const std::string& path, std::string_view bytes);
+
+// Name of the copy of a file's old bytes that a save keeps while it rewrites the file in place,
+// so that a save cut off by a kill or a power cut leaves the whole old text somewhere: the file's
+// name followed by ".before-save", and by "-2", "-3" and so on where that name is taken (by a
+// copy an earlier cut-off save left, which is never overwritten). attempt counts from 1.
+std::string BeforeSaveCopyName(const std::string& fileName, int attempt);
+
+// How many names BeforeSaveCopyName offers in one folder before the save gives up on it.
+inline constexpr int kBeforeSaveCopyAttempts = 100;
 
 } // namespace platform

@@ -1,10 +1,12 @@
 // Replacing a file's content on POSIX: a flushed temporary file renamed over the old one where
 // no one can tell the two apart, the old file rewritten in place elsewhere.
 #include "platform/files/file_errors.h"
+#include "platform/files/files.h"
 #include "platform/files/native_files.h"
 #include "platform/files/whole_files.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -35,6 +38,48 @@ public:
 
 private:
     int fd_;
+};
+
+// The signals that end a program with its session or terminal, or by `kill`.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+volatile std::sig_atomic_t heldBackSignal = 0;
+
+void HoldBack(int signal) {
+    heldBackSignal = signal;
+}
+
+// Holds back the ending signals while a save is under way: a session that ends mid-save must
+// not leave the file half written, nor a temporary file behind. When the save is over, by
+// success or by error, the signal that came is delivered as it would have been, ending the
+// program. A signal the program ignores stays ignored.
+class EndingSignalsHeldBack {
+public:
+    EndingSignalsHeldBack() {
+        struct sigaction holdBack {};
+        holdBack.sa_handler = HoldBack;
+        holdBack.sa_flags = SA_RESTART;
+        sigemptyset(&holdBack.sa_mask);
+        heldBackSignal = 0;
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+            sigaction(kEndingSignals[i], nullptr, &before_[i]);
+            if (before_[i].sa_handler != SIG_IGN) {
+                sigaction(kEndingSignals[i], &holdBack, nullptr);
+            }
+        }
+    }
+    ~EndingSignalsHeldBack() {
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i) {
+            sigaction(kEndingSignals[i], &before_[i], nullptr);
+        }
+        if (heldBackSignal != 0) {
+            kill(getpid(), heldBackSignal);
+        }
+    }
+    EndingSignalsHeldBack(const EndingSignalsHeldBack&) = delete;
+    EndingSignalsHeldBack& operator=(const EndingSignalsHeldBack&) = delete;
+
+private:
+    struct sigaction before_[std::size(kEndingSignals)]{};
 };
 
 // How many links a save follows before it calls them a loop, as the kernel does for a path.
@@ -188,31 +233,156 @@ bool HasRoomFor(int fd, std::size_t more) {
            static_cast<unsigned long long>(room.f_bavail) * room.f_frsize >= more;
 }
 
+// Reserves the new length of a file about to be rewritten in place, so that a full disk or a
+// size limit refuses the save before a byte of the old text is touched.
+void ReserveNewLength(int old, const struct stat& oldStatus, std::size_t newSize) {
+    const auto oldSize = static_cast<std::size_t>(oldStatus.st_size);
+    if (newSize <= oldSize) {
+        return;
+    }
+    const int reserved = posix_fallocate(old, 0, static_cast<off_t>(newSize));
+    // A file system that cannot reserve (EOPNOTSUPP; EBADF when the C library's stand-in would
+    // need to read) is asked for its free space instead. A disk that fills meanwhile may then
+    // still cut the write short after the old text was touched: a rare case, on such file
+    // systems only, for a file that could not be replaced either.
+    const bool full = reserved == ENOSPC || reserved == EFBIG || reserved == EDQUOT ||
+                      (reserved != 0 && !HasRoomFor(old, newSize - oldSize));
+    if (full) {
+        if (ftruncate(old, oldStatus.st_size) != 0) {
+            // A reservation cut short may have lengthened the file by zeros; where they cannot
+            // be cut off again, the old text before them is still whole.
+        }
+        throw EWriteError();
+    }
+}
+
+// Copies every byte of one open file to another: in the kernel where it can (a file system
+// that shares blocks copies nothing), else through a buffer. 0, or the error number.
+int CopyBytes(int from, int to) {
+    for (;;) {
+        const ssize_t copied = copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
+        if (copied == 0) {
+            return 0;
+        }
+        if (copied < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+                return errno;
+            }
+            break;
+        }
+    }
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = read(from, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return got < 0 ? errno : 0;
+        }
+        if (!WriteAll(to, std::string_view(buffer.data(), static_cast<std::size_t>(got)))) {
+            return errno != 0 ? errno : ENOSPC;
+        }
+    }
+}
+
+// The old bytes of a file about to be rewritten in place, kept whole in a file of their own
+// until the new bytes are flushed: a kill or a power cut in between leaves the old text there.
+// Beside the file where its folder takes a new file, else in the user's work folder, under
+// BeforeSaveCopyName. Its name is flushed with it, so that it outlasts a power cut too.
+class BeforeSaveCopy {
+public:
+    // EFCreateError, with nothing changed, where no copy can be made: the save is refused
+    // rather than risk the only copy of the old text.
+    BeforeSaveCopy(const std::string& target, const struct stat& old) {
+        const int source = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        struct stat sourceStatus {};
+        if (source < 0 || fstat(source, &sourceStatus) != 0 || sourceStatus.st_ino != old.st_ino ||
+            sourceStatus.st_dev != old.st_dev) {
+            // A file we may write but not read has no bytes we could keep.
+            if (source >= 0) {
+                close(source);
+            }
+            return;
+        }
+        OwnedDescriptor reading(source);
+        const std::filesystem::path targetPath(target);
+        const std::string name = targetPath.filename().string();
+        std::string beside = targetPath.parent_path().string();
+        beside = (beside.empty() ? std::string(".") : beside) + "/";
+        std::string triedLast;
+        int failure = 0;
+        for (const std::string& folder : {beside, WorkFolderFor(ProgramFolder())}) {
+            if (folder.empty()) {
+                continue;
+            }
+            for (int attempt = 1; attempt <= kBeforeSaveCopyAttempts; ++attempt) {
+                triedLast = folder + BeforeSaveCopyName(name, attempt);
+                OwnedDescriptor copy(open(
+                    triedLast.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+                if (copy.get() < 0) {
+                    failure = errno;
+                    if (failure == EEXIST) {
+                        continue;
+                    }
+                    break;
+                }
+                lseek(source, 0, SEEK_SET);
+                failure = CopyBytes(source, copy.get());
+                if (failure == 0 && fsync(copy.get()) != 0) {
+                    failure = errno;
+                }
+                if (failure == 0 && FlushFolder(folder)) {
+                    path_ = triedLast;
+                    return;
+                }
+                failure = failure != 0 ? failure : errno;
+                unlink(triedLast.c_str());
+                break;
+            }
+        }
+        throw EFCreateError(triedLast, native::SystemMessage(static_cast<unsigned long>(failure)));
+    }
+    BeforeSaveCopy(const BeforeSaveCopy&) = delete;
+    BeforeSaveCopy& operator=(const BeforeSaveCopy&) = delete;
+
+    // Once the new bytes are flushed, or where the old file was never touched.
+    void Remove() {
+        if (!path_.empty()) {
+            unlink(path_.c_str());
+        }
+    }
+
+private:
+    static bool FlushFolder(const std::string& folder) {
+        OwnedDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return opened.get() >= 0 && fsync(opened.get()) == 0;
+    }
+
+    std::string path_;
+};
+
 // Writes the bytes over the old file's own, keeping its inode and so everything about it. The
 // new length is reserved first, so that a full disk or a size limit refuses the save before a
-// byte of the old text is touched.
-void RewriteInPlace(int old, const struct stat& oldStatus, std::string_view bytes) {
-    const auto oldSize = static_cast<std::size_t>(oldStatus.st_size);
-    if (bytes.size() > oldSize) {
-        const int reserved = posix_fallocate(old, 0, static_cast<off_t>(bytes.size()));
-        // A file system that cannot reserve (EOPNOTSUPP; EBADF when the C library's stand-in
-        // would need to read) is asked for its free space instead. A disk that fills meanwhile
-        // may then still cut the write short after the old text was touched: a rare case, on
-        // such file systems only, for a file that could not be replaced either.
-        const bool full = reserved == ENOSPC || reserved == EFBIG || reserved == EDQUOT ||
-                          (reserved != 0 && !HasRoomFor(old, bytes.size() - oldSize));
-        if (full) {
-            if (ftruncate(old, oldStatus.st_size) != 0) {
-                // A reservation cut short may have lengthened the file by zeros; where they
-                // cannot be cut off again, the old text before them is still whole.
-            }
-            throw EWriteError();
-        }
+// byte of the old text is touched; and the old bytes are copied aside until the new ones are
+// flushed. Should writing fail midway the copy stays, as the old text is then only there.
+void RewriteInPlace(int old, const struct stat& oldStatus, const std::string& target,
+                    std::string_view bytes) {
+    BeforeSaveCopy copy(target, oldStatus);
+    try {
+        ReserveNewLength(old, oldStatus, bytes.size());
+    } catch (const EWriteError&) {
+        copy.Remove();
+        throw;
     }
     if (!WriteAll(old, bytes) || ftruncate(old, static_cast<off_t>(bytes.size())) != 0 ||
         fsync(old) != 0) {
         throw EWriteError();
     }
+    copy.Remove();
 }
 
 // A save to a path that names nothing yet: the new file gets the usual permissions of a created
@@ -235,6 +405,7 @@ void WriteNewFile(const std::string& path, const std::string& target, std::strin
 } // namespace
 
 void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
+    const EndingSignalsHeldBack untilTheSaveIsOver;
     const std::string target = FollowLinks(path);
 
     // Anything but a file or folder is refused before it is opened: opening a device may set it
@@ -265,7 +436,7 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     fcntl(old.get(), F_SETFL, fcntl(old.get(), F_GETFL) & ~O_NONBLOCK);
 
     if (!ReplaceUnseen(old.get(), oldStatus, target, bytes)) {
-        RewriteInPlace(old.get(), oldStatus, bytes);
+        RewriteInPlace(old.get(), oldStatus, target, bytes);
     }
 }
 

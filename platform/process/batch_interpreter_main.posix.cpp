@@ -1,6 +1,7 @@
 // redcode-cmd: carries out a compile script on POSIX, line by line, without ever calling a shell.
 #include "platform/files/whole_files.h"
 #include "platform/process/batch_interpreter.h"
+#include "platform/process/ends_with_parent.posix.h"
 #include "platform/process/spawn.posix.h"
 
 #include <cerrno>
@@ -26,18 +27,18 @@ bool IsExecutableFile(const std::string& path) {
            access(path.c_str(), X_OK) == 0;
 }
 
-// The working folder first, then the folders of PATH, as the Windows interpreter searches.
+// The folders of PATH, as every POSIX program searches, and never the working folder: that is
+// wherever the editor was started from (a download, a shared folder), and a program lying there
+// would run with the user's rights. A relative or empty entry would name it too and is passed
+// over.
 std::string FindProgram(const std::string& name) {
-    if (IsExecutableFile("./" + name)) {
-        return "./" + name;
-    }
     const char* searchPath = std::getenv("PATH");
     std::string_view folders = searchPath != nullptr ? searchPath : "";
     while (!folders.empty()) {
         const auto end = folders.find(':');
         const std::string folder(folders.substr(0, end));
         folders = end == std::string_view::npos ? std::string_view() : folders.substr(end + 1);
-        if (!folder.empty() && IsExecutableFile(folder + "/" + name)) {
+        if (folder.starts_with('/') && IsExecutableFile(folder + "/" + name)) {
             return folder + "/" + name;
         }
     }
@@ -73,17 +74,21 @@ void Run(std::size_t lineNumber, const ScriptCommand& command) {
     const std::string program = FindProgram(command.program);
     if (program.empty()) {
         // Where the user will read it: in the redirected error stream.
-        const std::string message =
-            "'" + command.program + "' is not a program in the working folder or on PATH\n";
+        const std::string message = "'" + command.program + "' is not a program on PATH\n";
         if (write(errorStream, message.data(), message.size()) < 0) {
             Complain(lineNumber, message);
         }
     } else {
         std::vector<std::string> arguments{command.program};
         arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
-        if (const int failure =
-                platform::StartProgramAndWait(program, arguments, {.errorStream = errorStream})) {
-            Complain(lineNumber, "cannot start \"" + program + "\": " + std::strerror(failure));
+        const pid_t child =
+            platform::StartProgram(program, arguments, {.errorStream = errorStream});
+        if (child < 0) {
+            Complain(lineNumber, "cannot start \"" + program + "\": " + std::strerror(-child));
+        } else {
+            platform::SetRunningProgram(child);
+            platform::WaitForProgram(child);
+            platform::SetRunningProgram(0);
         }
     }
     if (errorStream != STDERR_FILENO) {
@@ -98,6 +103,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s SCRIPT\n", platform::kBatchInterpreterName);
         return 2;
     }
+    // Started by an editor that has ended meanwhile: nobody waits for this compile.
+    if (!platform::EndWithParent()) {
+        return 1;
+    }
     std::string script;
     if (!platform::ReadWholeFileNoThrow(argv[1], script)) {
         std::fprintf(stderr, "%s: cannot read \"%s\"\n", platform::kBatchInterpreterName, argv[1]);
@@ -106,6 +115,9 @@ int main(int argc, char** argv) {
 
     std::size_t lineNumber = 0;
     for (const std::string_view line : platform::SplitScriptLines(script)) {
+        if (platform::Ending()) {
+            platform::EndEverythingBeneath();
+        }
         ++lineNumber;
         const ScriptCommand command = platform::ParseScriptLine(line);
         switch (command.kind) {
@@ -121,6 +133,9 @@ int main(int argc, char** argv) {
             Complain(lineNumber, "not understood, skipped: " + std::string(line));
             break;
         }
+    }
+    if (platform::Ending()) {
+        platform::EndEverythingBeneath();
     }
     return 0;
 }

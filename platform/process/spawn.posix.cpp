@@ -33,16 +33,10 @@ int PrepareStreams(posix_spawn_file_actions_t& actions, const ChildStreams& stre
     return posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
 }
 
-void WaitFor(pid_t child) {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-}
-
 } // namespace
 
-int StartProgramAndWait(const std::string& path, const std::vector<std::string>& arguments,
-                        const ChildStreams& streams) {
+pid_t StartProgram(const std::string& path, const std::vector<std::string>& arguments,
+                   const ChildStreams& streams) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -51,7 +45,7 @@ int StartProgramAndWait(const std::string& path, const std::vector<std::string>&
 
     posix_spawn_file_actions_t actions;
     if (const int error = posix_spawn_file_actions_init(&actions)) {
-        return error;
+        return -error;
     }
     pid_t child = -1;
     int error = PrepareStreams(actions, streams);
@@ -59,10 +53,23 @@ int StartProgramAndWait(const std::string& path, const std::vector<std::string>&
         error = posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ);
     }
     posix_spawn_file_actions_destroy(&actions);
-    if (error == 0) {
-        WaitFor(child);
+    return error == 0 ? child : -error;
+}
+
+void WaitForProgram(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    return error;
+}
+
+int StartProgramAndWait(const std::string& path, const std::vector<std::string>& arguments,
+                        const ChildStreams& streams) {
+    const pid_t child = StartProgram(path, arguments, streams);
+    if (child < 0) {
+        return -child;
+    }
+    WaitForProgram(child);
+    return 0;
 }
 
 } // namespace platform

@@ -19,9 +19,17 @@ struct ChildStreams {
     int errorStream = STDERR_FILENO;
 };
 
-// Starts the program at path with these arguments (its own name first) and streams, and waits
-// until it has ended, however long that takes; its exit status is not read. 0 when it ran;
-// otherwise the error number of why it could not be started, and nothing was waited for.
+// Starts the program at path with these arguments (its own name first) and streams. Its process
+// id, or minus the error number of why it could not be started.
+pid_t StartProgram(const std::string& path, const std::vector<std::string>& arguments,
+                   const ChildStreams& streams);
+
+// Waits until the started program has ended, however long that takes; its exit status is not
+// read.
+void WaitForProgram(pid_t child);
+
+// StartProgram, then WaitForProgram: 0 when it ran; otherwise the error number of why it could
+// not be started, and nothing was waited for.
 int StartProgramAndWait(const std::string& path, const std::vector<std::string>& arguments,
                         const ChildStreams& streams);
 

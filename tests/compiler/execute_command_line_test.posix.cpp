@@ -2,9 +2,15 @@
 #include "compiler/unit_execute_command_line_version_001.h"
 #include "tests/support/test_system.h"
 
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace testing_support;
@@ -30,6 +36,22 @@ protected:
         WriteScript(programs.File(name), body);
     }
 };
+
+// Whether a process still runs: gone, or ended and waiting for its parent to take its status.
+bool Runs(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(status, line);
+    const auto nameEnd = line.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] != 'Z';
+}
+
+pid_t PidIn(const std::string& file) {
+    for (int tries = 0; tries < 1000 && ReadBytes(file).empty(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return static_cast<pid_t>(std::atol(ReadBytes(file).c_str()));
+}
 
 } // namespace
 
@@ -83,13 +105,26 @@ TEST_F(ExecuteCommandLineTest, NothingTheChildrenWriteReachesOurOutput) {
     EXPECT_EQ(ReadBytes(ours), "");
 }
 
-TEST_F(ExecuteCommandLineTest, SearchesTheWorkingFolderBeforePath) {
-    Program("which", "echo path > \"$1\"");
-    WriteScript(scratch.File("which"), "echo working > \"$1\"");
+// A program lying in the folder the editor was started from, or in one a relative PATH entry
+// names from there, never runs: only PATH's own folders are searched.
+TEST_F(ExecuteCommandLineTest, NeverRunsAProgramFromTheWorkingFolder) {
+    WriteScript(scratch.File("planted"), "echo planted > \"$1\"");
     ScopedWorkingFolder here(scratch.Path());
     const std::string marker = scratch.File("marker");
-    EXPECT_TRUE(ExecuteCommandLine(Script("which \"" + marker + "\"\r\n"), kHidden));
-    EXPECT_EQ(ReadBytes(marker), "working\n");
+    const std::string complaint = scratch.File("complaint.txt");
+    const std::string script = Script("planted \"" + marker + "\" 2> \"" + complaint + "\"\r\n");
+    for (const std::string& searchPath : {programs.Path().string(), ".:" + programs.Path().string(),
+                                          ":" + programs.Path().string() + ":"}) {
+        SCOPED_TRACE(searchPath);
+        ScopedSearchPath path(searchPath);
+        fs::remove(marker);
+        EXPECT_TRUE(ExecuteCommandLine(script, kHidden));
+        EXPECT_FALSE(fs::exists(marker));
+        EXPECT_EQ(ReadBytes(complaint), "'planted' is not a program on PATH\n");
+    }
+    Program("planted", "echo path > \"$1\"");
+    EXPECT_TRUE(ExecuteCommandLine(script, kHidden));
+    EXPECT_EQ(ReadBytes(marker), "path\n");
 }
 
 TEST_F(ExecuteCommandLineTest, DeletesFilesButNeverFoldersAndSkipsWhatItDoesNotKnow) {
@@ -119,4 +154,35 @@ TEST_F(ExecuteCommandLineTest, ManyRunsLeaveNoDescriptorOrChildBehind) {
     }
     EXPECT_EQ(OpenHandleCount(), before);
     EXPECT_FALSE(HasUnwaitedChild());
+}
+
+// An editor killed (or ended with its session) during a compile takes the compile with it: the
+// program the script started, and one that program left running in a session of its own that
+// ignores the usual ending signals.
+TEST_F(ExecuteCommandLineTest, TheCompilesProcessesEndWithTheEditor) {
+    Program("endless", "echo $$ > \"$1\"; setsid sh -c 'trap \"\" TERM HUP INT; sleep 1000' & "
+                       "echo $! > \"$2\"; sleep 1000");
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::string program = scratch.File("program"), stray = scratch.File("stray");
+        fs::remove(program);
+        fs::remove(stray);
+        const std::string script = Script("endless \"" + program + "\" \"" + stray + "\"\r\n");
+        const pid_t editor = fork();
+        ASSERT_GE(editor, 0);
+        if (editor == 0) {
+            ExecuteCommandLine(script, kHidden);
+            _exit(0);
+        }
+        const pid_t started = PidIn(program), left = PidIn(stray);
+        ASSERT_GT(started, 0);
+        ASSERT_GT(left, 0);
+        kill(editor, signal);
+        waitpid(editor, nullptr, 0);
+        for (int tries = 0; tries < 1000 && (Runs(started) || Runs(left)); ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_FALSE(Runs(started));
+        EXPECT_FALSE(Runs(left));
+    }
 }

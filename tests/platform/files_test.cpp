@@ -50,7 +50,7 @@ TEST(FileCreate, CutsAnExistingFileAndWritesEveryByte) {
     {
         File file = File::CreateForWriting(path);
         EXPECT_EQ(file.Size(), 0);
-        EXPECT_EQ(file.Write(bytes.data(), bytes.size()), bytes.size());
+        EXPECT_EQ(file.WriteAll(bytes.data(), bytes.size()), 0u);
     }
     EXPECT_EQ(ReadBytes(path), bytes);
 }
@@ -60,7 +60,7 @@ TEST(FileCreate, RefusesAFileAnotherHandleHoldsAndLeavesItsContent) {
     const std::string path = scratch.File("held");
     {
         File holder = File::CreateForWriting(path);
-        holder.Write("kept", 4);
+        holder.WriteAll("kept", 4);
         EXPECT_THROW(File::CreateForWriting(path), EFCreateError);
     }
     EXPECT_EQ(ReadBytes(path), "kept");

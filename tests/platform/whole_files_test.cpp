@@ -58,9 +58,9 @@ TEST(WriteWholeFile, LeavesExactlyTheNewBytesOrRaisesTheCreateError) {
     const std::string path = scratch.File("InputText.red");
     WriteBytes(path, "an older and longer content");
     const std::string bytes("a\0\tb\x80\xff\r\n", 8);
-    EXPECT_TRUE(platform::WriteWholeFile(path, bytes));
+    platform::WriteWholeFile(path, bytes);
     EXPECT_EQ(ReadBytes(path), bytes);
-    EXPECT_TRUE(platform::WriteWholeFile(path, ""));
+    platform::WriteWholeFile(path, "");
     EXPECT_EQ(ReadBytes(path), "");
     fs::create_directory(scratch.Path() / "folder");
     EXPECT_THROW(platform::WriteWholeFile(scratch.File("folder"), "x"), EFCreateError);

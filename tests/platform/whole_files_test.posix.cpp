@@ -47,7 +47,8 @@ std::size_t EntriesIn(const fs::path& folder) {
 
 // The kernel's own files give other than their size says: a sysfs file promises a page and
 // gives a few bytes, a proc file promises nothing and gives a text, and reading this process's
-// memory from its start fails.
+// memory from its start fails. Load reads them as every text tool does; a compile's result
+// must still be as long as its size says.
 TEST(ReadingWholeFilesOnPosix, EachReaderTakesAFileThatBeliesItsSizeByItsOwnRule) {
     const std::string promisesMore = "/sys/devices/system/cpu/online";
     if (!fs::is_regular_file(promisesMore) ||
@@ -55,19 +56,34 @@ TEST(ReadingWholeFilesOnPosix, EachReaderTakesAFileThatBeliesItsSizeByItsOwnRule
         GTEST_SKIP() << "no file here reads shorter than its size";
     }
     std::string got;
-    EXPECT_THROW(platform::ReadWholeFile(promisesMore), EReadError);
+    EXPECT_EQ(platform::ReadWholeFile(promisesMore), ReadBytes(promisesMore));
     EXPECT_FALSE(platform::ReadWholeFileAbsentAsEmpty(promisesMore, got));
     EXPECT_TRUE(platform::ReadWholeFileNoThrow(promisesMore, got));
     EXPECT_EQ(got, ReadBytes(promisesMore));
 
     const std::string promisesNothing = "/proc/self/status";
-    EXPECT_EQ(platform::ReadWholeFile(promisesNothing), "");
+    EXPECT_EQ(platform::ReadWholeFile(promisesNothing).rfind("Name:", 0), 0u);
     EXPECT_TRUE(platform::ReadWholeFileAbsentAsEmpty(promisesNothing, got));
     EXPECT_EQ(got, "");
     EXPECT_TRUE(platform::ReadWholeFileNoThrow(promisesNothing, got));
     EXPECT_EQ(got.rfind("Name:", 0), 0u) << got;
 
     EXPECT_FALSE(platform::ReadWholeFileNoThrow("/proc/self/mem", got));
+    EXPECT_THROW(platform::ReadWholeFile("/proc/self/mem"), EReadError);
+}
+
+// A work file that a full disk cuts short is removed, and the create error says why.
+TEST(WriteWholeFileOnPosix, AFullDiskLeavesNoPartOfTheFileAndGivesTheSystemsReason) {
+    ScratchFolder scratch;
+    const std::string path = scratch.File("InputText.red");
+    WriteBytes(path, "the last compile's source");
+    {
+        ScopedFileSizeLimit full(1000);
+        EXPECT_THAT([&] { platform::WriteWholeFile(path, std::string(5000, 'x')); },
+                    ThrowsMessage<EFCreateError>(
+                        StrEq("Cannot create file \"" + path + "\". " + std::strerror(EFBIG))));
+    }
+    EXPECT_FALSE(fs::exists(path));
 }
 
 namespace {
@@ -435,9 +451,15 @@ TEST(ReplaceWholeFileOnPosix, AFileANewOneWouldNotMatchIsRewrittenInPlaceKeeping
 
         // Growing the file, then cutting it shorter. The inode is compared after the first
         // save: the second may well get the number the first one freed.
+        // The user has a home of their own, where a copy of the old bytes may go for a while.
+        ScratchFolder home;
+        ASSERT_EQ(chown(home.Path().c_str(), kUnprivilegedUser, kUnprivilegedUser), 0);
         const auto saveUnprivileged = [&](const std::string& bytes) {
             return RunUnprivileged(
                 [&] {
+                    setenv("HOME", home.Path().c_str(), 1);
+                    unsetenv("XDG_RUNTIME_DIR");
+                    unsetenv("XDG_CACHE_HOME");
                     ReplaceWholeFile(path, bytes);
                     return true;
                 },

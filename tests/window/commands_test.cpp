@@ -196,22 +196,22 @@ private slots:
         QVERIFY(!form->SynEditAssembly->text().empty() || !form->SynEditMessage->text().empty());
     }
 
-    void aCompileThatCannotCompleteShowsTheMessageAndChangesNoPane() {
+    // A full disk (here a size limit) cuts the source short: the box gives the system's reason,
+    // no part of the source stays for a later compile, and no pane changes.
+    void aWorkFileTheDiskCannotHoldShowsTheReasonAndChangesNoPane() {
         form->SynEditMain->setText(std::string(200, 'x'));
         form->SynEditAssembly->setText("old listing");
         form->SynEditMessage->setText("old errors");
         {
-            ScopedFileSizeLimit full(100); // the source is written short
+            ScopedFileSizeLimit full(100);
             Click(form->ButtonCompile);
         }
         QCOMPARE(boxes.shown.size(), std::size_t(1));
-        QCOMPARE(boxes.shown[0].caption,
-                 QStringLiteral("Tarnwick's Redcode Editor & External Compiler (PMARSW95.EXE)"));
-        QCOMPARE(boxes.shown[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(boxes.shown[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes.shown[0].text,
-                 QStringLiteral("Some kind of problem occured, you'll have to figure it out for "
-                                "now...\r\nMaybe PMARSW95.EXE missing ?\r\nMaybe files in use "
-                                "?\r\nGood luck with figuring it out ! ;) :)...\r\n"));
+                 QStringLiteral("Cannot create file \"%1\". File too large.")
+                     .arg(QString::fromStdString(form->RedcodeCompiler->InputFileName)));
+        QVERIFY(!std::filesystem::exists(form->RedcodeCompiler->InputFileName));
         QCOMPARE(form->SynEditAssembly->text(), std::string("old listing"));
         QCOMPARE(form->SynEditMessage->text(), std::string("old errors"));
     }
@@ -223,7 +223,13 @@ private slots:
         form->SynEditAssembly->setText("old listing");
         Click(form->ButtonCompile);
         QCOMPARE(boxes.shown.size(), std::size_t(1));
-        QVERIFY(boxes.shown[0].text.startsWith(QStringLiteral("Some kind of problem occured")));
+        QCOMPARE(boxes.shown[0].caption,
+                 QStringLiteral("Tarnwick's Redcode Editor & External Compiler (PMARSW95.EXE)"));
+        QCOMPARE(boxes.shown[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(boxes.shown[0].text,
+                 QStringLiteral("Some kind of problem occured, you'll have to figure it out for "
+                                "now...\r\nMaybe PMARSW95.EXE missing ?\r\nMaybe files in use "
+                                "?\r\nGood luck with figuring it out ! ;) :)...\r\n"));
         QCOMPARE(form->SynEditAssembly->text(), std::string("old listing"));
         QVERIFY(std::filesystem::is_empty(quoted));
     }
