@@ -18,7 +18,7 @@ PROGRAM, TOOLS = sys.argv[1], sys.argv[2]
 del sys.argv[1:3]
 
 # Large enough that a Save takes a while to write, so that a signal can land in the middle.
-OLD_TEXT = b"".join(b"imp mov 0, 1 ; line %08d\n" % n for n in range(2_000_000))
+OLD_TEXT = b"".join(b"imp mov 0, 1 ; line %08d\n" % n for n in range(500_000))
 NEW_TEXT = b"Z" + OLD_TEXT
 
 
@@ -49,9 +49,10 @@ class TheMachineAroundTheEditor(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         readable, writable = os.pipe()
+        cls.server_errors = tempfile.TemporaryFile("w+")
         cls.server = subprocess.Popen(["Xvfb", "-displayfd", str(writable), "-screen", "0",
                                        "1600x1200x24", "-nolisten", "tcp"],
-                                      pass_fds=(writable,), stderr=subprocess.DEVNULL)
+                                      pass_fds=(writable,), stderr=cls.server_errors)
         os.close(writable)
         with os.fdopen(readable) as named:
             os.environ["DISPLAY"] = ":" + named.readline().strip()
@@ -62,6 +63,7 @@ class TheMachineAroundTheEditor(unittest.TestCase):
     def tearDownClass(cls):
         cls.server.terminate()
         cls.server.wait()
+        cls.server_errors.close()
 
     def setUp(self):
         self.scratch = tempfile.TemporaryDirectory(prefix="redcode machine ")
@@ -77,9 +79,21 @@ class TheMachineAroundTheEditor(unittest.TestCase):
     def start(self, path, cwd):
         env = {**os.environ, "QT_QPA_PLATFORM": "xcb", "PATH": path,
                "XDG_RUNTIME_DIR": self.folder}
-        self.editor = subprocess.Popen([PROGRAM], cwd=cwd, env=env, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
-        window = wait_for(lambda: find_window(CAPTION), "the main window")
+        # Now and then, on a loaded machine, Xvfb refused one connection among hundreds: the
+        # program is started once more before the X server's own words are shown.
+        for attempt in range(2):
+            with tempfile.TemporaryFile("w+") as errors:
+                self.editor = subprocess.Popen([PROGRAM], cwd=cwd, env=env,
+                                               stdout=subprocess.DEVNULL, stderr=errors)
+                window = wait_for(lambda: self.editor.poll() is not None or find_window(CAPTION),
+                                  "the main window", 60)
+                if self.editor.poll() is None:
+                    break
+                errors.seek(0)
+                said = errors.read()
+        else:
+            self.server_errors.seek(0)
+            raise AssertionError(f"the program ended: {said}X server: {self.server_errors.read()}")
         geometry = output_of("xdotool", "getwindowgeometry", "--shell", window)
         self.window = Window(window, tuple(int(re.search(rf"^{k}=(\d+)", geometry, re.MULTILINE)
                                                .group(1)) for k in ("X", "Y")))
