@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -124,25 +125,88 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// A new file beside target, named after it, whose name goes to temporary; -1 with errno set
-// when the folder takes none.
-int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
-    const std::string folder = std::filesystem::path(target).parent_path().string();
-    temporary = (folder.empty() ? std::string(".") : folder) + "/.~" +
-                std::filesystem::path(target).filename().string() + ".XXXXXX";
-    return mkostemp(temporary.data(), O_CLOEXEC);
-}
-
-// Writes the bytes to the temporary file, flushes them and puts the file in target's place. On
-// failure the temporary file goes and EWriteError is raised; target is as it was.
-void WriteAndPutInPlace(int fresh, const std::string& temporary, const std::string& target,
-                        std::string_view bytes) {
-    if (!WriteAll(fresh, bytes) || fsync(fresh) != 0 ||
-        rename(temporary.c_str(), target.c_str()) != 0) {
-        unlink(temporary.c_str());
-        throw EWriteError();
+// A new file beside target that takes target's place once it is written and flushed. Where the
+// file system allows, it has no name until then (O_TMPFILE), so that a save killed in the middle
+// leaves nothing behind; elsewhere it has a hidden name after target's, removed again when the
+// save fails.
+class NewFileBeside {
+public:
+    // fd() is negative, with errno set, when the folder takes no new file.
+    explicit NewFileBeside(const std::string& target) : target_(target) {
+        const std::filesystem::path targetPath(target);
+        folder_ = targetPath.parent_path().string();
+        folder_ = folder_.empty() ? std::string(".") : folder_;
+        hiddenName_ = folder_ + "/.~" + targetPath.filename().string() + ".";
+        // The name is given through /proc, which must be there to give it.
+        if (access("/proc/self/fd", X_OK) == 0) {
+            fd_ = open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+            if (fd_ >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+                return;
+            }
+        }
+        name_ = hiddenName_ + "XXXXXX";
+        fd_ = mkostemp(name_.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            name_.clear();
+        }
     }
-}
+    ~NewFileBeside() {
+        if (!name_.empty()) {
+            unlink(name_.c_str());
+        }
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    NewFileBeside(const NewFileBeside&) = delete;
+    NewFileBeside& operator=(const NewFileBeside&) = delete;
+
+    int fd() const { return fd_; }
+
+    // Writes the bytes, flushes them and puts the file in target's place. On failure the new
+    // file goes and EWriteError is raised; target is as it was.
+    void WriteAndPutInPlace(std::string_view bytes) {
+        if (!WriteAll(fd_, bytes) || fsync(fd_) != 0 || !GiveName() ||
+            rename(name_.c_str(), target_.c_str()) != 0) {
+            throw EWriteError();
+        }
+        name_.clear();
+    }
+
+private:
+    // A file without a name gets a hidden one for the moment of the rename, which only a name
+    // can take part in; random letters, so that names others made beforehand cannot stop it.
+    bool GiveName() {
+        if (!name_.empty()) {
+            return true;
+        }
+        const std::string open = "/proc/self/fd/" + std::to_string(fd_);
+        constexpr char kLetters[] =
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            unsigned char random[6];
+            if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+                return false;
+            }
+            std::string name = hiddenName_;
+            for (const unsigned char r : random) {
+                name += kLetters[r % (sizeof kLetters - 1)];
+            }
+            if (linkat(AT_FDCWD, open.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                name_ = name;
+                return true;
+            }
+            if (errno != EEXIST) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    std::string target_, folder_, hiddenName_;
+    std::string name_; // empty while the file has none
+    int fd_ = -1;
+};
 
 // Asks for the length an attribute call needs and then fills it, again while the answer grew
 // meanwhile. Nothing when the call fails otherwise.
@@ -211,18 +275,16 @@ bool ReplaceUnseen(int old, const struct stat& oldStatus, const std::string& tar
     if (oldStatus.st_nlink != 1) {
         return false;
     }
-    std::string temporary;
-    OwnedDescriptor fresh(CreateTemporaryBeside(target, temporary));
-    if (fresh.get() < 0) {
+    NewFileBeside fresh(target);
+    if (fresh.fd() < 0) {
         return false;
     }
     // The owner first: giving a file away clears its set-user and set-group bits.
-    if (fchown(fresh.get(), oldStatus.st_uid, oldStatus.st_gid) != 0 ||
-        fchmod(fresh.get(), oldStatus.st_mode & 07777) != 0 || !LooksAlike(old, fresh.get())) {
-        unlink(temporary.c_str());
+    if (fchown(fresh.fd(), oldStatus.st_uid, oldStatus.st_gid) != 0 ||
+        fchmod(fresh.fd(), oldStatus.st_mode & 07777) != 0 || !LooksAlike(old, fresh.fd())) {
         return false;
     }
-    WriteAndPutInPlace(fresh.get(), temporary, target, bytes);
+    fresh.WriteAndPutInPlace(bytes);
     return true;
 }
 
@@ -386,20 +448,18 @@ void RewriteInPlace(int old, const struct stat& oldStatus, const std::string& ta
 }
 
 // A save to a path that names nothing yet: the new file gets the usual permissions of a created
-// file, not mkstemp's private ones.
+// file, not a temporary file's private ones.
 void WriteNewFile(const std::string& path, const std::string& target, std::string_view bytes) {
-    std::string temporary;
-    OwnedDescriptor fresh(CreateTemporaryBeside(target, temporary));
-    if (fresh.get() < 0) {
+    NewFileBeside fresh(target);
+    if (fresh.fd() < 0) {
         throw EFCreateError(path, native::SystemMessage(errno));
     }
     const mode_t mask = umask(0);
     umask(mask);
-    if (fchmod(fresh.get(), 0666 & ~mask) != 0) {
-        unlink(temporary.c_str());
+    if (fchmod(fresh.fd(), 0666 & ~mask) != 0) {
         throw EWriteError();
     }
-    WriteAndPutInPlace(fresh.get(), temporary, target, bytes);
+    fresh.WriteAndPutInPlace(bytes);
 }
 
 } // namespace

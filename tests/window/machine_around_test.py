@@ -37,6 +37,21 @@ def visible_windows(name):
                           capture_output=True, text=True).stdout.split()
 
 
+def writing_a_new_file(pid, folder):
+    """Whether the process has bytes in a new file in the folder: one without a name yet
+    (O_TMPFILE, "#<inode> (deleted)") or a hidden one named after the target."""
+    descriptors = f"/proc/{pid}/fd"
+    for descriptor in os.listdir(descriptors):
+        try:
+            target = os.readlink(os.path.join(descriptors, descriptor))
+            if (target.startswith(folder + "/#") or target.startswith(folder + "/.~")) and \
+                    os.stat(os.path.join(descriptors, descriptor)).st_size > 0:
+                return True
+        except OSError:
+            pass
+    return False
+
+
 def first_byte(path):
     try:
         with open(path, "rb") as file:
@@ -183,15 +198,22 @@ class TheMachineAroundTheEditor(unittest.TestCase):
                     if second_name:
                         started = lambda: first_byte(target) == b"Z"  # noqa: E731
                     else:
-                        started = lambda: any(  # noqa: E731
-                            name.startswith(".~") and
-                            os.path.getsize(os.path.join(self.folder, name)) > 0
-                            for name in self.files_left())
+                        started = lambda: writing_a_new_file(  # noqa: E731
+                            self.editor.pid, os.path.realpath(self.folder))
                     status = self.save_over(target, started, ending)
                     self.assertEqual(status, -ending)
                     with open(target, "rb") as file:
                         self.assertTrue(file.read() == NEW_TEXT, "the new text, whole")
                     self.assertEqual(self.files_left(), sorted(names))
+
+    def test_kill_9_while_writing_a_new_file_leaves_the_old_one_and_nothing_else(self):
+        target = self.write_old_text("warrior.red")
+        status = self.save_over(target, lambda: writing_a_new_file(
+            self.editor.pid, os.path.realpath(self.folder)), signal.SIGKILL)
+        self.assertEqual(status, -signal.SIGKILL)
+        self.assertEqual(self.files_left(), ["warrior.red"])
+        with open(target, "rb") as file:
+            self.assertTrue(file.read() in (OLD_TEXT, NEW_TEXT), "the old or the new text, whole")
 
     def test_kill_9_while_rewriting_in_place_leaves_a_whole_copy_of_the_old_text(self):
         target = self.write_old_text("warrior.red", "other name.red")
