@@ -8,12 +8,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
 
 namespace platform {
 
@@ -95,10 +92,8 @@ bool EndWithParent() {
         sigaddset(&ending, signal);
     }
     sigprocmask(SIG_UNBLOCK, &ending, nullptr);
-#ifdef __linux__
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     prctl(PR_SET_PDEATHSIG, SIGTERM);
-#endif
     // A parent that ended before the death signal was asked for sends none.
     return getppid() == parent;
 }
