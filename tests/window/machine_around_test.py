@@ -21,6 +21,10 @@ del sys.argv[1:3]
 OLD_TEXT = b"".join(b"imp mov 0, 1 ; line %08d\n" % n for n in range(500_000))
 NEW_TEXT = b"Z" + OLD_TEXT
 
+# How long a step may take at the most: loading and saving that text in a sanitizer build on a
+# busy machine takes a good while.
+SLOW = 180
+
 
 def runs(pid):
     """Whether the process is there and has not ended (a zombie has)."""
@@ -86,12 +90,17 @@ class TheMachineAroundTheEditor(unittest.TestCase):
         self.editor = None
 
     def tearDown(self):
+        self.stop()
+        self.scratch.cleanup()
+
+    def stop(self):
         if self.editor and self.editor.poll() is None:
             self.editor.kill()
             self.editor.wait()
-        self.scratch.cleanup()
 
     def start(self, path, cwd):
+        # One window at a time: the windows of two would answer to the same names.
+        self.stop()
         env = {**os.environ, "QT_QPA_PLATFORM": "xcb", "PATH": path,
                "XDG_RUNTIME_DIR": self.folder}
         # Now and then, on a loaded machine, Xvfb refused one connection among hundreds: the
@@ -101,7 +110,7 @@ class TheMachineAroundTheEditor(unittest.TestCase):
                 self.editor = subprocess.Popen([PROGRAM], cwd=cwd, env=env,
                                                stdout=subprocess.DEVNULL, stderr=errors)
                 window = wait_for(lambda: self.editor.poll() is not None or find_window(CAPTION),
-                                  "the main window", 60)
+                                  "the main window", SLOW)
                 if self.editor.poll() is None:
                     break
                 errors.seek(0)
@@ -147,8 +156,12 @@ class TheMachineAroundTheEditor(unittest.TestCase):
                     f"echo $! > '{stray}'; sleep 1000")
         self.start(programs + os.pathsep + os.environ["PATH"], cwd=self.folder)
         self.window.click(COMPILE)
-        wait_for(lambda: os.path.getsize(stray) if os.path.exists(stray) else 0, "the compile")
-        pids = [int(open(path).read()) for path in (started, stray)]
+        wait_for(lambda: os.path.getsize(stray) if os.path.exists(stray) else 0, "the compile",
+                 SLOW)
+        pids = []
+        for path in (started, stray):
+            with open(path) as file:
+                pids.append(int(file.read()))
         self.editor.kill()
         self.editor.wait()
         wait_for(lambda: not any(runs(pid) for pid in pids), "the compile's end", 10)
@@ -158,23 +171,24 @@ class TheMachineAroundTheEditor(unittest.TestCase):
         sends `ending` as soon as started_writing() says the save is under way."""
         self.start(os.environ["PATH"], cwd=self.folder)
         self.window.click(LOAD)
-        wait_for(lambda: visible_windows("Open"), "the Load dialog")
+        wait_for(lambda: visible_windows("Open"), "the Load dialog", SLOW)
         self.window.type(target)
         self.window.keys("Return")
-        wait_for(lambda: not visible_windows("Open"), "the loaded text")
+        wait_for(lambda: not visible_windows("Open"), "the loaded text", SLOW)
         self.window.click(MAIN_PANE)
         self.window.keys("ctrl+Home")
         self.window.type("Z")
         self.window.click(SAVE)
-        wait_for(lambda: visible_windows("Save As"), "the Save dialog")
+        wait_for(lambda: visible_windows("Save As"), "the Save dialog", SLOW)
         self.window.keys("Return")
-        wait_for(lambda: len(visible_windows("Save As")) == 2, "the question to replace it")
+        wait_for(lambda: len(visible_windows("Save As")) == 2, "the question to replace it",
+                 SLOW)
         subprocess.run(["xdotool", "key", "alt+y"], check=True)
-        deadline = time.monotonic() + 60
+        deadline = time.monotonic() + SLOW
         while not started_writing():
             self.assertLess(time.monotonic(), deadline, "the save never began")
         self.editor.send_signal(ending)
-        return self.editor.wait(60)
+        return self.editor.wait(SLOW)
 
     def write_old_text(self, *names):
         target = os.path.join(self.folder, names[0])
