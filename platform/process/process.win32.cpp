@@ -1,5 +1,5 @@
-// Process service on Windows: CreateProcessW in a new console with its input at its end, and
-// WaitForSingleObject.
+// Process service on Windows: CreateProcessW in a new console with its input at its end, in the
+// program's folder, and WaitForSingleObject.
 #include "platform/process/process.h"
 
 #include "platform/files/files.h"
@@ -11,6 +11,15 @@
 namespace platform {
 
 bool StartAndWait(const std::string& path, std::uint16_t showCode) {
+    // The script runs in the program's folder, so that cmd.exe finds the pmarsw95.exe beside
+    // the program first, whatever folder the program was started from: the folder of a command
+    // prompt or another file manager may hold no pmarsw95 or, worse, a pmarsw95.bat of
+    // anyone's. The work files are named by their full paths in the script.
+    const std::wstring folder = WidePath(ProgramFolder());
+    if (folder.empty()) {
+        return false;
+    }
+
     // The child's standard streams are the null device, as on POSIX: a question the hidden
     // console would ask (del meeting a folder asks whether to empty it) finds its input at its
     // end at once, where a console's keyboard would keep it waiting for an answer nobody can
@@ -50,7 +59,7 @@ bool StartAndWait(const std::string& path, std::uint16_t showCode) {
         listed &&
         CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
                        CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | EXTENDED_STARTUPINFO_PRESENT,
-                       nullptr, nullptr, &startup.StartupInfo, &process);
+                       nullptr, folder.c_str(), &startup.StartupInfo, &process);
     DeleteProcThreadAttributeList(list);
     if (!started) {
         return false;

@@ -191,6 +191,25 @@ class EndToEnd(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.program, "OutputText.red")))
         self.assertEqual(self.editor.copy_of_pane(LISTING_PANE), "")
 
+    def test_started_from_another_folder_it_runs_the_pmarsw95_beside_it(self):
+        """cmd.exe looks for the script's bare pmarsw95 in its working folder first: that is
+        the program's own folder, not the one a command prompt started it from, where a
+        pmarsw95.bat of anyone's may lie."""
+        elsewhere = os.path.join(self.scratch, "started from here")
+        os.mkdir(elsewhere)
+        marker = os.path.join(elsewhere, "planted.txt")
+        with open(os.path.join(elsewhere, "pmarsw95.bat"), "wb") as file:
+            file.write(f'echo planted> "{windows_path(elsewhere)}\\planted.txt"\r\n'.encode())
+        self.editor.close()
+        self.editor = Editor(self.program, started_from=elsewhere)
+        self.editor.choose_file(LOAD, self.warrior, "Open")
+        self.editor.click(COMPILE)
+        wait_for(lambda: os.path.exists(os.path.join(self.program, "ErrorText.txt")),
+                 "the compile's error file")
+        listing = pane_lines(output_of(LINUX_PMARS, "-r", "0", self.warrior))
+        self.assertEqual(self.editor.pane_showing(LISTING_PANE, listing), listing)
+        self.assertFalse(os.path.exists(marker), "the planted pmarsw95.bat ran")
+
     def test_a_file_with_lf_breaks_loads_and_saves_back_byte_identical(self):
         self.editor.choose_file(LOAD, self.warrior, "Open")
         saved = os.path.join(self.scratch, "saved copy.red")
