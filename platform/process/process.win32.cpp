@@ -1,5 +1,5 @@
 // Process service on Windows: CreateProcessW in a new console with its input at its end, in the
-// program's folder, and WaitForSingleObject.
+// program's folder and in a job that ends with us, and WaitForSingleObject.
 #include "platform/process/process.h"
 
 #include "platform/files/files.h"
@@ -9,6 +9,28 @@
 #include <windows.h>
 
 namespace platform {
+
+namespace {
+
+// A job whose processes all end when its last handle closes: when the wait below is over, or
+// when this program ends in any way, killed or crashed included, as the system then closes
+// our handles. Not inheritable, so that no child keeps it open. None where the system will not
+// make one.
+OwnedHandle JobEndingWithUs() {
+    OwnedHandle job(CreateJobObjectW(nullptr, nullptr));
+    if (!job.valid()) {
+        return job;
+    }
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+                                 sizeof limits)) {
+        job.Close();
+    }
+    return job;
+}
+
+} // namespace
 
 bool StartAndWait(const std::string& path, std::uint16_t showCode) {
     // The script runs in the program's folder, so that cmd.exe finds the pmarsw95.exe beside
@@ -53,19 +75,28 @@ bool StartAndWait(const std::string& path, std::uint16_t showCode) {
     startup.lpAttributeList = list;
 
     // Quoted, so that a path with blanks stays one argument; CreateProcessW may write into it.
+    // Suspended until it is in the job, so that nothing it starts can escape it.
     std::wstring commandLine = L"\"" + WidePath(path) + L"\"";
     PROCESS_INFORMATION process{};
     const bool started =
-        listed &&
-        CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                       CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS | EXTENDED_STARTUPINFO_PRESENT,
-                       nullptr, folder.c_str(), &startup.StartupInfo, &process);
+        listed && CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                                 CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS |
+                                     EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED,
+                                 nullptr, folder.c_str(), &startup.StartupInfo, &process);
     DeleteProcThreadAttributeList(list);
     if (!started) {
         return false;
     }
     const OwnedHandle child(process.hProcess);
     const OwnedHandle mainThread(process.hThread);
+    // Where no job can be made or joined (a system that refuses a job inside the one this
+    // program runs in), the compile still runs, as it did before jobs: the user asked for it,
+    // and only an editor ended mid-compile would leave it running.
+    const OwnedHandle job = JobEndingWithUs();
+    if (job.valid()) {
+        AssignProcessToJobObject(job.get(), child.get());
+    }
+    ResumeThread(mainThread.get());
     WaitForSingleObject(child.get(), INFINITE);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -109,6 +110,7 @@ protected:
     void TearDown() override {
         SetVariable("FAKE_PMARSW95_EXIT", nullptr);
         SetVariable("FAKE_PMARSW95_NO_OUTPUT", nullptr);
+        SetVariable("FAKE_PMARSW95_ENDLESS", nullptr);
     }
 };
 
@@ -278,4 +280,36 @@ TEST_F(CompileTest, AFolderNamedLikeAResultEndsTheCompileAndIsLeftAsItWas) {
         EXPECT_EQ(ReadBytes(name + "\\kept.txt"), "kept");
         fs::remove_all(name);
     }
+}
+
+// An editor ended during a compile (End Process, a crash) takes the compile with it: the
+// program the script started, and one that program left running on its own.
+TEST_F(CompileTest, TheCompilesProcessesEndWithTheEditor) {
+    const ScratchFolder programs{"editor copy"};
+    const std::string editor = EditorBesideTheFake(programs);
+    const std::string started = work.File("started.txt");
+    SetVariable("FAKE_PMARSW95_ENDLESS", started.c_str());
+    const PROCESS_INFORMATION copy = StartEditor(editor, folder, "Endless", 1);
+    SetVariable("FAKE_PMARSW95_ENDLESS", nullptr);
+    DWORD program = 0, left = 0;
+    for (int tries = 0; tries < 600 && left == 0; ++tries) {
+        Sleep(100);
+        std::ifstream(started) >> program >> left;
+    }
+    std::vector<HANDLE> compile;
+    for (const DWORD id : {program, left}) {
+        if (const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id)) {
+            compile.push_back(process);
+        }
+    }
+    EXPECT_EQ(compile.size(), 2u) << "the never-ending program did not start: " << program;
+
+    TerminateProcess(copy.hProcess, 1);
+    for (const HANDLE process : compile) {
+        EXPECT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0) << "still running";
+        TerminateProcess(process, 1);
+        CloseHandle(process);
+    }
+    CloseHandle(copy.hThread);
+    CloseHandle(copy.hProcess);
 }
