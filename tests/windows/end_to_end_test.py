@@ -2,7 +2,7 @@
 with a blank in its path, the program started from there, driven on the X server by real keys
 and clicks, with Wine's cmd.exe running the script and pmars.exe assembling.
 
-end_to_end_test.py ZIP HOLD_FILE_EXE WARRIOR MANIFEST SCREENSHOT [TEST...]
+end_to_end_test.py ZIP HOLD_FILE_EXE QUERY_END_SESSION_EXE WARRIOR MANIFEST SCREENSHOT [TEST...]
 """
 import os
 import re
@@ -14,11 +14,11 @@ import time
 import unittest
 import zipfile
 
-from wine_desktop import (CLIENT_SIZE, COMPILE, ERROR_PANE, LISTING_PANE, LOAD, MAIN_PANE, SAVE,
-                          Editor, find_window, output_of, pane_lines, typeable, unpack,
+from wine_desktop import (CAPTION, CLIENT_SIZE, COMPILE, ERROR_PANE, LISTING_PANE, LOAD, MAIN_PANE,
+                          SAVE, Editor, find_window, output_of, pane_lines, typeable, unpack,
                           viewable_windows, wait_for, windows_path)
 
-ZIP, HOLD_FILE, WARRIOR, MANIFEST, SCREENSHOT = sys.argv[1:6]
+ZIP, HOLD_FILE, QUERY_END_SESSION, WARRIOR, MANIFEST, SCREENSHOT = sys.argv[1:7]
 LINUX_PMARS = shutil.which("pmars") or "/usr/games/pmars"
 # The title of the system's save dialog under Wine; Windows says "Save As".
 SAVE_TITLE = "Save"
@@ -210,6 +210,40 @@ class EndToEnd(unittest.TestCase):
         self.assertEqual(self.editor.pane_showing(LISTING_PANE, listing), listing)
         self.assertFalse(os.path.exists(marker), "the planted pmarsw95.bat ran")
 
+    def test_a_session_ending_during_a_save_is_answered_once_the_save_is_done(self):
+        """The system asks a program whether the session may end through its window
+        (WM_QUERYENDSESSION), which the program answers only from its message loop, on the
+        thread that runs a Save to its end. Asked while a big file with a second name is
+        rewritten in place, the program answers once the new bytes are written and the copy of
+        the old ones is gone, and ends when told the session ends."""
+        big = os.path.join(self.scratch, "big.red")
+        with open(big, "wb") as file:
+            file.write(b"        mov.i   $0, $1      ; one line of a long warrior\n" * 600000)
+        os.link(big, os.path.join(self.scratch, "second name.red"))
+        new_size = os.path.getsize(big) + 1
+        self.editor.choose_file(LOAD, big, "Open")
+        self.editor.click(MAIN_PANE)
+        self.editor.keys("ctrl+Home")
+        self.editor.type("x")
+        asker = subprocess.Popen(
+            ["wine", QUERY_END_SESSION, CAPTION,
+             windows_path(self.scratch).rstrip("\\") + "\\big.red.before-save", windows_path(big)],
+            stdout=subprocess.PIPE, text=True)
+        try:
+            self.assertEqual(asker.stdout.readline().strip(), "waiting")
+            self.editor.choose_file(SAVE, big, SAVE_TITLE)
+            # The dialog asks whether the existing file may be replaced: yes.
+            time.sleep(1)
+            self.editor.keys("y")
+            answer, _ = asker.communicate(timeout=120)
+        finally:
+            asker.kill()
+            asker.wait()
+        self.assertEqual(answer.splitlines(),
+                         ["copy seen", f"answer 1; copy absent; saved file {new_size} bytes",
+                          "ended"])
+        self.assertEqual(self.editor.process.wait(10), 0)
+
     def test_a_file_with_lf_breaks_loads_and_saves_back_byte_identical(self):
         self.editor.choose_file(LOAD, self.warrior, "Open")
         saved = os.path.join(self.scratch, "saved copy.red")
@@ -289,4 +323,4 @@ class EndToEnd(unittest.TestCase):
 
 if __name__ == "__main__":
     # Further arguments name the tests to run.
-    unittest.main(argv=sys.argv[:1] + sys.argv[6:], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[7:], verbosity=2)
