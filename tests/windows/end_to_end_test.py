@@ -4,6 +4,7 @@ and clicks, with Wine's cmd.exe running the script and pmars.exe assembling.
 
 end_to_end_test.py ZIP HOLD_FILE_EXE QUERY_END_SESSION_EXE WARRIOR MANIFEST SCREENSHOT [TEST...]
 """
+import errno
 import os
 import re
 import shutil
@@ -15,8 +16,8 @@ import unittest
 import zipfile
 
 from wine_desktop import (CAPTION, CLIENT_SIZE, COMPILE, ERROR_PANE, LISTING_PANE, LOAD, MAIN_PANE,
-                          SAVE, Editor, find_window, output_of, pane_lines, typeable, unpack,
-                          viewable_windows, wait_for, windows_path)
+                          SAVE, Editor, copied_lines, find_window, output_of, pane_lines,
+                          typeable, unpack, viewable_windows, wait_for, windows_path)
 
 ZIP, HOLD_FILE, QUERY_END_SESSION, WARRIOR, MANIFEST, SCREENSHOT = sys.argv[1:7]
 LINUX_PMARS = shutil.which("pmars") or "/usr/games/pmars"
@@ -25,6 +26,18 @@ SAVE_TITLE = "Save"
 # Names beyond one code page: Polish beside the look-alike that the ANSI code page's best fit
 # turns it into, and Chinese with a character beyond the 16-bit range.
 NAMES_IN_SCRIPTS = {"\u0141\u00f3d\u017a.red": "Lodz.red", "\u4e2d\u6587 \U0001f409.red": None}
+
+
+def fill(path):
+    """Writes zeros to a new file until its volume is full."""
+    with open(path, "wb", buffering=0) as file:
+        for chunk in (1 << 20, 4096, 1):
+            try:
+                while True:
+                    file.write(bytes(chunk))
+            except OSError as error:
+                if error.errno != errno.ENOSPC:
+                    raise
 
 
 class TheDownload(unittest.TestCase):
@@ -209,6 +222,46 @@ class EndToEnd(unittest.TestCase):
         listing = pane_lines(output_of(LINUX_PMARS, "-r", "0", self.warrior))
         self.assertEqual(self.editor.pane_showing(LISTING_PANE, listing), listing)
         self.assertFalse(os.path.exists(marker), "the planted pmarsw95.bat ran")
+
+    def test_compiling_on_a_full_disk_gives_the_systems_reason_and_changes_no_pane(self):
+        """The work folder on a full volume: the source cannot be written whole, so Compile
+        says why, removes what it wrote and leaves both result panes as they were. The volume
+        is a small tmpfs holding the unpacked zip, filled up after a first compile."""
+        if os.geteuid() != 0:
+            self.skipTest("mounting a small volume needs root")
+        disk = os.path.join(self.scratch, "small disk")
+        os.mkdir(disk)
+        with zipfile.ZipFile(ZIP) as archive:
+            room = sum(entry.file_size for entry in archive.infolist()) + (2 << 20)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={room}", "tmpfs", disk], check=True)
+        try:
+            self.editor.close()
+            program = unpack(ZIP, disk)
+            self.editor = Editor(program)
+            self.editor.choose_file(LOAD, self.warrior, "Open")
+            self.editor.click(COMPILE)
+            listing = pane_lines(output_of(LINUX_PMARS, "-r", "0", self.warrior))
+            self.assertEqual(self.editor.pane_showing(LISTING_PANE, listing), listing)
+
+            fill(os.path.join(disk, "filler"))
+            # Longer than the last source, whose room the new one could otherwise take.
+            longer = os.path.join(self.scratch, "longer.red")
+            with open(self.warrior, "rb") as file, open(longer, "wb") as copy:
+                copy.write(file.read() * 8)
+            self.editor.choose_file(LOAD, longer, "Open")
+            self.editor.click(COMPILE)
+            time.sleep(2)
+            box = self.editor.copy(["ctrl+c"])
+            self.editor.keys("Return")
+            # Wine's words for a full disk; Windows says "There is not enough space on the disk."
+            self.assertIn(f'Cannot create file "{windows_path(program)}\\InputText.red". '
+                          "Disk full.", box)
+            self.assertFalse(os.path.exists(os.path.join(program, "InputText.red")))
+            self.assertEqual(copied_lines(self.editor.copy_of_pane(LISTING_PANE)), listing)
+            self.assertEqual(self.editor.copy_of_pane(ERROR_PANE), "")
+        finally:
+            self.editor.close()
+            subprocess.run(["umount", "--lazy", disk], check=True)
 
     def test_a_session_ending_during_a_save_is_answered_once_the_save_is_done(self):
         """The system asks a program whether the session may end through its window
