@@ -1,9 +1,10 @@
-// The step of a Windows save that swaps the new file in for the old one, replaceable so that
-// tests can play the system's rarer failures.
+// The steps of a Windows save that swap the new file in for the old one and that write over the
+// old file's bytes, replaceable so that tests can play the system's rarer failures.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -24,6 +25,23 @@ public:
 
 private:
     ReplaceFileStep previous_;
+};
+
+// Writes the new bytes over the old file's own, from its start, in a save that rewrites the file
+// in place; file is its handle. 0, or the system's error code where a write failed, as on a
+// full disk. Without another installed, WriteFile until every byte is written.
+using InPlaceWriteStep = std::function<unsigned long(void* file, std::string_view bytes)>;
+
+// Installs an in-place write step for its own lifetime, then puts the previous one back.
+class ScopedInPlaceWriteStep {
+public:
+    explicit ScopedInPlaceWriteStep(InPlaceWriteStep step);
+    ~ScopedInPlaceWriteStep();
+    ScopedInPlaceWriteStep(const ScopedInPlaceWriteStep&) = delete;
+    ScopedInPlaceWriteStep& operator=(const ScopedInPlaceWriteStep&) = delete;
+
+private:
+    InPlaceWriteStep previous_;
 };
 
 } // namespace platform

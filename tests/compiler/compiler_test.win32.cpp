@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,6 +24,60 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The script runs in the program's folder, and beside this test program lies the build's own
+// pmarsw95.exe, which would answer every compile. So the tests run in a copy of this program
+// in a folder of its own, where each test decides which pmarsw95 the script finds: one beside
+// the program, one on PATH, or none.
+constexpr wchar_t kRunningAsTheCopy[] = L"REDCODE_COMPILER_TESTS_COPY";
+
+// This program's command line without its own name, as the system splits it off: up to the
+// closing quote, or to the first blank.
+std::wstring OurArguments() {
+    const std::wstring line = GetCommandLineW();
+    const std::size_t end =
+        line.starts_with(L'"') ? line.find(L'"', 1) + 1 : line.find_first_of(L" \t");
+    return end == 0 || end == std::wstring::npos ? std::wstring() : line.substr(end);
+}
+
+// Runs the tests in the copy, which writes to our output streams, and ends with its status.
+[[noreturn]] void RunTheCopy() {
+    DWORD status = 1;
+    {
+        const ScratchFolder folder{"compiler tests"};
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        const std::wstring copy = (folder.Path() / fs::path(self).filename()).wstring();
+        std::wstring commandLine = L"\"" + copy + L"\"" + OurArguments();
+        SetEnvironmentVariableW(kRunningAsTheCopy, L"1");
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        for (const HANDLE stream : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
+            SetHandleInformation(stream, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+        }
+        PROCESS_INFORMATION process{};
+        if (CopyFileW(self, copy.c_str(), TRUE) &&
+            CreateProcessW(copy.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                           nullptr, &startup, &process)) {
+            WaitForSingleObject(process.hProcess, INFINITE);
+            GetExitCodeProcess(process.hProcess, &status);
+            CloseHandle(process.hThread);
+            CloseHandle(process.hProcess);
+        } else {
+            std::fprintf(stderr, "cannot run the tests in a folder of their own: error %lu\n",
+                         GetLastError());
+        }
+    }
+    std::fflush(nullptr);
+    ExitProcess(status);
+}
+
+[[maybe_unused]] const bool kInAFolderOfItsOwn =
+    GetEnvironmentVariableW(kRunningAsTheCopy, nullptr, 0) != 0 || (RunTheCopy(), false);
+
 std::string FakePmarsw95() {
     return ProgramPath(FAKE_PMARSW95);
 }
@@ -31,8 +86,9 @@ void SetVariable(const char* name, const char* value) {
     SetEnvironmentVariableA(name, value);
 }
 
-// A program folder with a blank in its path; pmarsw95 is looked for in the working folder and
-// the system folder only.
+// A folder of work files with a blank in its path. The script finds pmarsw95 in the program's
+// folder, where none lies, or on PATH: the working folder, where InstallFake puts it, and the
+// system folder only.
 class CompileTest : public testing::Test {
 protected:
     ScratchFolder folder{"program folder"};
@@ -54,8 +110,32 @@ protected:
     void TearDown() override {
         SetVariable("FAKE_PMARSW95_EXIT", nullptr);
         SetVariable("FAKE_PMARSW95_NO_OUTPUT", nullptr);
+        SetVariable("FAKE_PMARSW95_ENDLESS", nullptr);
     }
 };
+
+// A copy of the editor (compile_repeatedly) in a program folder of its own, the fake
+// pmarsw95.exe beside it, where its script finds it; its path.
+std::string EditorBesideTheFake(const ScratchFolder& programs) {
+    const std::string editor = programs.File("compile_repeatedly.exe");
+    EXPECT_TRUE(CopyFileA(ProgramPath(COMPILE_REPEATEDLY).c_str(), editor.c_str(), FALSE));
+    EXPECT_TRUE(CopyFileA(FakePmarsw95().c_str(), programs.File("pmarsw95.exe").c_str(), FALSE));
+    return editor;
+}
+
+// Starts it on the work folder: it compiles a source naming the warrior, count times.
+PROCESS_INFORMATION StartEditor(const std::string& editor, const ScratchFolder& folder,
+                                const std::string& warrior, int count) {
+    std::string commandLine = "\"" + editor + "\" \"" + folder.Path().string() + "\" " + warrior +
+                              " " + std::to_string(count);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION copy{};
+    EXPECT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &copy))
+        << commandLine;
+    return copy;
+}
 
 } // namespace
 
@@ -104,20 +184,12 @@ TEST_F(CompileTest, AFolderNamedLikeTheListingCountsAsAbsent) {
 // Two copies of the editor share a work folder: while one compiles the other waits its turn,
 // and each reads back the listing of its own source, never the other's nor an error.
 TEST_F(CompileTest, TwoProcessesCompilingInOneFolderEachReadTheirOwnListings) {
-    InstallFake();
+    const ScratchFolder programs{"editor copy"};
+    const std::string editor = EditorBesideTheFake(programs);
     constexpr int kCompiles = 10;
     std::vector<PROCESS_INFORMATION> copies;
     for (const char* warrior : {"Imp", "Dwarf"}) {
-        std::string commandLine = "\"" + ProgramPath(COMPILE_REPEATEDLY) + "\" \"" +
-                                  folder.Path().string() + "\" " + warrior + " " +
-                                  std::to_string(kCompiles);
-        STARTUPINFOA startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION copy{};
-        ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   nullptr, &startup, &copy))
-            << commandLine;
-        copies.push_back(copy);
+        copies.push_back(StartEditor(editor, folder, warrior, kCompiles));
     }
     for (const PROCESS_INFORMATION& copy : copies) {
         WaitForSingleObject(copy.hProcess, INFINITE);
@@ -208,4 +280,36 @@ TEST_F(CompileTest, AFolderNamedLikeAResultEndsTheCompileAndIsLeftAsItWas) {
         EXPECT_EQ(ReadBytes(name + "\\kept.txt"), "kept");
         fs::remove_all(name);
     }
+}
+
+// An editor ended during a compile (End Process, a crash) takes the compile with it: the
+// program the script started, and one that program left running on its own.
+TEST_F(CompileTest, TheCompilesProcessesEndWithTheEditor) {
+    const ScratchFolder programs{"editor copy"};
+    const std::string editor = EditorBesideTheFake(programs);
+    const std::string started = work.File("started.txt");
+    SetVariable("FAKE_PMARSW95_ENDLESS", started.c_str());
+    const PROCESS_INFORMATION copy = StartEditor(editor, folder, "Endless", 1);
+    SetVariable("FAKE_PMARSW95_ENDLESS", nullptr);
+    DWORD program = 0, left = 0;
+    for (int tries = 0; tries < 600 && left == 0; ++tries) {
+        Sleep(100);
+        std::ifstream(started) >> program >> left;
+    }
+    std::vector<HANDLE> compile;
+    for (const DWORD id : {program, left}) {
+        if (const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id)) {
+            compile.push_back(process);
+        }
+    }
+    EXPECT_EQ(compile.size(), 2u) << "the never-ending program did not start: " << program;
+
+    TerminateProcess(copy.hProcess, 1);
+    for (const HANDLE process : compile) {
+        EXPECT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0) << "still running";
+        TerminateProcess(process, 1);
+        CloseHandle(process);
+    }
+    CloseHandle(copy.hThread);
+    CloseHandle(copy.hProcess);
 }

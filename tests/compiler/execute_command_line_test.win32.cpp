@@ -1,6 +1,7 @@
-// The process runner on Windows: CreateProcessA runs a batch script through the command
-// interpreter.
+// The process runner on Windows: CreateProcessW runs a batch script through the command
+// interpreter, in the program's folder.
 #include "compiler/unit_execute_command_line_version_001.h"
+#include "platform/files/files.h"
 #include "tests/support/test_system.h"
 
 #include <filesystem>
@@ -30,6 +31,16 @@ TEST_F(ExecuteCommandLineTest, RunsAScriptWhosePathHasBlanksAndWaitsForItsEnd) {
     const std::string marker = scratch.File("ran.txt");
     EXPECT_TRUE(ExecuteCommandLine(Script("echo ran> \"" + marker + "\"\r\n"), kHidden));
     EXPECT_EQ(ReadBytes(marker), "ran\r\n");
+}
+
+// cmd.exe looks for a program named by a bare word in its working folder first: that is the
+// program's own, not the folder it was started from.
+TEST_F(ExecuteCommandLineTest, RunsTheScriptInTheProgramsFolderWhereverItWasStartedFrom) {
+    const ScopedWorkingFolder elsewhere(scratch.Path());
+    const std::string marker = scratch.File("working folder.txt");
+    EXPECT_TRUE(ExecuteCommandLine(Script("cd> \"" + marker + "\"\r\n"), kHidden));
+    const std::string folder = platform::ProgramFolder();
+    EXPECT_EQ(ReadBytes(marker), folder.substr(0, folder.size() - 1) + "\r\n");
 }
 
 TEST_F(ExecuteCommandLineTest, AMissingPathIsFalseAtOnce) {

@@ -1,8 +1,9 @@
 // Whole files on Windows: devices and pipes refused; replacing a file: a file another program
 // holds is refused and left as it was, a link keeps its place, a file with a second name is
-// rewritten in place, and a replace that fails after moving the old file away never loses the
-// new bytes.
+// rewritten in place with a copy of its old bytes kept meanwhile, and a replace that fails
+// after moving the old file away never loses the new bytes.
 #include "platform/files/file_errors.h"
+#include "platform/files/files.h"
 #include "platform/files/native_files.h"
 #include "platform/files/whole_files.h"
 #include "platform/files/whole_files_replace.win32.h"
@@ -17,6 +18,7 @@
 #include <string>
 
 using namespace testing_support;
+using testing::StartsWith;
 using testing::StrEq;
 using testing::ThrowsMessage;
 
@@ -188,4 +190,68 @@ TEST(ReplaceStepFailing, ARefusedSwapRaisesTheCreateErrorWithTheSystemsReason) {
                     TrimSystemErrorText(platform::native::SystemMessage(ERROR_ACCESS_DENIED)))));
     EXPECT_EQ(FilesIn(scratch.Path()),
               (std::map<std::string, std::string>{{"warrior.red", "old content"}}));
+}
+
+namespace {
+
+// A file with a second name, which a save therefore rewrites in place.
+std::string FileWithASecondName(const ScratchFolder& scratch, const std::string& name) {
+    const std::string path = scratch.File(name);
+    WriteBytes(path, "old content");
+    EXPECT_TRUE(
+        CreateHardLinkW(PathOf(scratch.File("second.red")).c_str(), PathOf(path).c_str(), nullptr));
+    return path;
+}
+
+} // namespace
+
+// Rewritten in place, a file's old bytes are kept in a copy beside it until the new ones are
+// flushed: a save cut short leaves the copy, under the first name no earlier copy holds; a save
+// that ends well removes its own copy and leaves the earlier one.
+TEST(ReplaceWholeFileInPlace, KeepsTheOldBytesInACopyUntilTheNewOnesAreFlushed) {
+    ScratchFolder scratch;
+    const std::string path = FileWithASecondName(scratch, "warrior.red");
+    {
+        const platform::ScopedInPlaceWriteStep cutShort(
+            [](void* file, std::string_view bytes) -> unsigned long {
+                DWORD written = 0;
+                WriteFile(file, bytes.data(), 3, &written, nullptr);
+                return ERROR_DISK_FULL;
+            });
+        EXPECT_THROW(platform::ReplaceWholeFile(path, "NEW TEXT"), EWriteError);
+    }
+    EXPECT_EQ(ReadBytes(scratch.File("warrior.red.before-save")), "old content");
+
+    std::map<std::string, std::string> whileWriting;
+    {
+        const platform::ScopedInPlaceWriteStep watching(
+            [&](void* file, std::string_view bytes) -> unsigned long {
+                whileWriting = FilesIn(scratch.Path());
+                DWORD written = 0;
+                const bool wrote = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()),
+                                             &written, nullptr);
+                return wrote && written == bytes.size() ? 0 : ERROR_WRITE_FAULT;
+            });
+        platform::ReplaceWholeFile(path, "newer");
+    }
+    EXPECT_EQ(whileWriting["warrior.red.before-save-2"], "NEW content");
+    EXPECT_EQ(FilesIn(scratch.Path()),
+              (std::map<std::string, std::string>{{"second.red", "newer"},
+                                                  {"warrior.red", "newer"},
+                                                  {"warrior.red.before-save", "old content"}}));
+}
+
+// Where no copy can be made, beside the file or in the user's work folder, the save is refused
+// before the file changes, naming the copy it tried last. Here the name: at 250 characters it
+// leaves no room for the copy's ending in either folder, a name holding 255.
+TEST(ReplaceWholeFileInPlace, WithNoPlaceForACopyIsRefusedAndChangesNothing) {
+    ScratchFolder scratch;
+    const std::string name(250, 'w');
+    const std::string path = FileWithASecondName(scratch, name);
+    EXPECT_THAT([&] { platform::ReplaceWholeFile(path, "new content"); },
+                ThrowsMessage<EFCreateError>(StartsWith(
+                    "Cannot create file \"" + platform::WorkFolderFor(platform::ProgramFolder()) +
+                    name + ".before-save\". ")));
+    EXPECT_EQ(FilesIn(scratch.Path()), (std::map<std::string, std::string>{
+                                           {"second.red", "old content"}, {name, "old content"}}));
 }

@@ -2,8 +2,9 @@
 with a blank in its path, the program started from there, driven on the X server by real keys
 and clicks, with Wine's cmd.exe running the script and pmars.exe assembling.
 
-end_to_end_test.py ZIP HOLD_FILE_EXE WARRIOR MANIFEST SCREENSHOT [TEST...]
+end_to_end_test.py ZIP HOLD_FILE_EXE QUERY_END_SESSION_EXE WARRIOR MANIFEST SCREENSHOT [TEST...]
 """
+import errno
 import os
 import re
 import shutil
@@ -14,17 +15,29 @@ import time
 import unittest
 import zipfile
 
-from wine_desktop import (CLIENT_SIZE, COMPILE, ERROR_PANE, LISTING_PANE, LOAD, MAIN_PANE, SAVE,
-                          Editor, find_window, output_of, pane_lines, typeable, unpack,
-                          viewable_windows, wait_for, windows_path)
+from wine_desktop import (CAPTION, CLIENT_SIZE, COMPILE, ERROR_PANE, LISTING_PANE, LOAD, MAIN_PANE,
+                          SAVE, Editor, copied_lines, find_window, output_of, pane_lines,
+                          typeable, unpack, viewable_windows, wait_for, windows_path)
 
-ZIP, HOLD_FILE, WARRIOR, MANIFEST, SCREENSHOT = sys.argv[1:6]
+ZIP, HOLD_FILE, QUERY_END_SESSION, WARRIOR, MANIFEST, SCREENSHOT = sys.argv[1:7]
 LINUX_PMARS = shutil.which("pmars") or "/usr/games/pmars"
 # The title of the system's save dialog under Wine; Windows says "Save As".
 SAVE_TITLE = "Save"
 # Names beyond one code page: Polish beside the look-alike that the ANSI code page's best fit
 # turns it into, and Chinese with a character beyond the 16-bit range.
 NAMES_IN_SCRIPTS = {"\u0141\u00f3d\u017a.red": "Lodz.red", "\u4e2d\u6587 \U0001f409.red": None}
+
+
+def fill(path):
+    """Writes zeros to a new file until its volume is full."""
+    with open(path, "wb", buffering=0) as file:
+        for chunk in (1 << 20, 4096, 1):
+            try:
+                while True:
+                    file.write(bytes(chunk))
+            except OSError as error:
+                if error.errno != errno.ENOSPC:
+                    raise
 
 
 class TheDownload(unittest.TestCase):
@@ -191,6 +204,99 @@ class EndToEnd(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.program, "OutputText.red")))
         self.assertEqual(self.editor.copy_of_pane(LISTING_PANE), "")
 
+    def test_started_from_another_folder_it_runs_the_pmarsw95_beside_it(self):
+        """cmd.exe looks for the script's bare pmarsw95 in its working folder first: that is
+        the program's own folder, not the one a command prompt started it from, where a
+        pmarsw95.bat of anyone's may lie."""
+        elsewhere = os.path.join(self.scratch, "started from here")
+        os.mkdir(elsewhere)
+        marker = os.path.join(elsewhere, "planted.txt")
+        with open(os.path.join(elsewhere, "pmarsw95.bat"), "wb") as file:
+            file.write(f'echo planted> "{windows_path(elsewhere)}\\planted.txt"\r\n'.encode())
+        self.editor.close()
+        self.editor = Editor(self.program, started_from=elsewhere)
+        self.editor.choose_file(LOAD, self.warrior, "Open")
+        self.editor.click(COMPILE)
+        wait_for(lambda: os.path.exists(os.path.join(self.program, "ErrorText.txt")),
+                 "the compile's error file")
+        listing = pane_lines(output_of(LINUX_PMARS, "-r", "0", self.warrior))
+        self.assertEqual(self.editor.pane_showing(LISTING_PANE, listing), listing)
+        self.assertFalse(os.path.exists(marker), "the planted pmarsw95.bat ran")
+
+    def test_compiling_on_a_full_disk_gives_the_systems_reason_and_changes_no_pane(self):
+        """The work folder on a full volume: the source cannot be written whole, so Compile
+        says why, removes what it wrote and leaves both result panes as they were. The volume
+        is a small tmpfs holding the unpacked zip, filled up after a first compile."""
+        if os.geteuid() != 0:
+            self.skipTest("mounting a small volume needs root")
+        disk = os.path.join(self.scratch, "small disk")
+        os.mkdir(disk)
+        with zipfile.ZipFile(ZIP) as archive:
+            room = sum(entry.file_size for entry in archive.infolist()) + (2 << 20)
+        subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={room}", "tmpfs", disk], check=True)
+        try:
+            self.editor.close()
+            program = unpack(ZIP, disk)
+            self.editor = Editor(program)
+            self.editor.choose_file(LOAD, self.warrior, "Open")
+            self.editor.click(COMPILE)
+            listing = pane_lines(output_of(LINUX_PMARS, "-r", "0", self.warrior))
+            self.assertEqual(self.editor.pane_showing(LISTING_PANE, listing), listing)
+
+            fill(os.path.join(disk, "filler"))
+            # Longer than the last source, whose room the new one could otherwise take.
+            longer = os.path.join(self.scratch, "longer.red")
+            with open(self.warrior, "rb") as file, open(longer, "wb") as copy:
+                copy.write(file.read() * 8)
+            self.editor.choose_file(LOAD, longer, "Open")
+            self.editor.click(COMPILE)
+            time.sleep(2)
+            box = self.editor.copy(["ctrl+c"])
+            self.editor.keys("Return")
+            # Wine's words for a full disk; Windows says "There is not enough space on the disk."
+            self.assertIn(f'Cannot create file "{windows_path(program)}\\InputText.red". '
+                          "Disk full.", box)
+            self.assertFalse(os.path.exists(os.path.join(program, "InputText.red")))
+            self.assertEqual(copied_lines(self.editor.copy_of_pane(LISTING_PANE)), listing)
+            self.assertEqual(self.editor.copy_of_pane(ERROR_PANE), "")
+        finally:
+            self.editor.close()
+            subprocess.run(["umount", "--lazy", disk], check=True)
+
+    def test_a_session_ending_during_a_save_is_answered_once_the_save_is_done(self):
+        """The system asks a program whether the session may end through its window
+        (WM_QUERYENDSESSION), which the program answers only from its message loop, on the
+        thread that runs a Save to its end. Asked while a big file with a second name is
+        rewritten in place, the program answers once the new bytes are written and the copy of
+        the old ones is gone, and ends when told the session ends."""
+        big = os.path.join(self.scratch, "big.red")
+        with open(big, "wb") as file:
+            file.write(b"        mov.i   $0, $1      ; one line of a long warrior\n" * 600000)
+        os.link(big, os.path.join(self.scratch, "second name.red"))
+        new_size = os.path.getsize(big) + 1
+        self.editor.choose_file(LOAD, big, "Open")
+        self.editor.click(MAIN_PANE)
+        self.editor.keys("ctrl+Home")
+        self.editor.type("x")
+        asker = subprocess.Popen(
+            ["wine", QUERY_END_SESSION, CAPTION,
+             windows_path(self.scratch).rstrip("\\") + "\\big.red.before-save", windows_path(big)],
+            stdout=subprocess.PIPE, text=True)
+        try:
+            self.assertEqual(asker.stdout.readline().strip(), "waiting")
+            self.editor.choose_file(SAVE, big, SAVE_TITLE)
+            # The dialog asks whether the existing file may be replaced: yes.
+            time.sleep(1)
+            self.editor.keys("y")
+            answer, _ = asker.communicate(timeout=120)
+        finally:
+            asker.kill()
+            asker.wait()
+        self.assertEqual(answer.splitlines(),
+                         ["copy seen", f"answer 1; copy absent; saved file {new_size} bytes",
+                          "ended"])
+        self.assertEqual(self.editor.process.wait(10), 0)
+
     def test_a_file_with_lf_breaks_loads_and_saves_back_byte_identical(self):
         self.editor.choose_file(LOAD, self.warrior, "Open")
         saved = os.path.join(self.scratch, "saved copy.red")
@@ -270,4 +376,4 @@ class EndToEnd(unittest.TestCase):
 
 if __name__ == "__main__":
     # Further arguments name the tests to run.
-    unittest.main(argv=sys.argv[:1] + sys.argv[6:], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[7:], verbosity=2)

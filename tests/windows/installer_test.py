@@ -1,6 +1,7 @@
-"""The Windows installer under Wine: installed silently for all users, the program started as
-its Start-menu shortcut starts it by an unprivileged user, for whom the program's folder is
-read-only, a newer version installed over it, and everything of it removed again.
+"""The Windows installer under Wine: installed silently for all users, the program started by an
+unprivileged user, for whom the program's folder is read-only, from a folder of their own (the
+compile script runs in the program's folder, wherever it was started), a newer version installed
+over it, and everything of it removed again.
 
 installer_test.py MSI ZIP ICON WARRIOR MSI_SCRIPT
 """
@@ -153,7 +154,7 @@ class TheInstaller(unittest.TestCase):
         shutil.copyfile(WARRIOR, warrior)
         os.chmod(warrior, 0o644)
         local = os.path.join(home, "wine", "drive_c", "users", USER, "AppData", "Local", PRODUCT)
-        editor = Editor(INSTALLED, wine=user_wine)
+        editor = Editor(INSTALLED, wine=user_wine, started_from=home)
         try:
             editor.choose_file(LOAD, warrior, "Open")
             editor.click(COMPILE)

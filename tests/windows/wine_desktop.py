@@ -56,11 +56,15 @@ def typeable(text):
 
 
 class Editor(Window):
-    """The program under Wine, started from its own folder as a double-click starts it; run
+    """The program under Wine, started from its own folder as a double-click starts it, or from
+    another folder (started_from) as a command prompt there starts it by its full path; run
     through `wine` (the test's own Wine prefix and user) unless another command line is given."""
 
-    def __init__(self, folder, wine=("wine",)):
-        self.process = subprocess.Popen([*wine, "TarnwicksRedcodeEditor.exe"], cwd=folder,
+    def __init__(self, folder, wine=("wine",), started_from=None):
+        program = "TarnwicksRedcodeEditor.exe"
+        if started_from is not None:
+            program = os.path.join(folder, program)
+        self.process = subprocess.Popen([*wine, program], cwd=started_from or folder,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         window = wait_for(lambda: find_window(CAPTION), "the main window")
         # Wine draws the frame itself here: borders of equal width and the caption on top.
