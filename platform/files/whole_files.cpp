@@ -112,7 +112,12 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
 }
 
 std::string BeforeSaveCopyName(const std::string& fileName, int attempt) {
-    return fileName + ".before-save" + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+    std::string name = fileName + ".before-save";
+    if (attempt > 1) {
+        name += '-';
+        name += std::to_string(attempt);
+    }
+    return name;
 }
 
 } // namespace platform

@@ -377,7 +377,10 @@ public:
         beside = (beside.empty() ? std::string(".") : beside) + "/";
         std::string triedLast;
         int failure = 0;
-        for (const std::string& folder : {beside, WorkFolderFor(ProgramFolder())}) {
+        // A work folder with a problem (another user's, a link) takes no copy of the user's text.
+        const WorkFolderChoice work = ChooseWorkFolder(ProgramFolder());
+        for (const std::string& folder :
+             {beside, work.problem.empty() ? work.folder : std::string()}) {
             if (folder.empty()) {
                 continue;
             }
