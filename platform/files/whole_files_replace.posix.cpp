@@ -359,57 +359,27 @@ class BeforeSaveCopy {
 public:
     // EFCreateError, with nothing changed, where no copy can be made: the save is refused
     // rather than risk the only copy of the old text.
-    BeforeSaveCopy(const std::string& target, const struct stat& old) {
-        const int source = open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    BeforeSaveCopy(const std::string& target, const struct stat& old)
+        : source_(open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {
         struct stat sourceStatus {};
-        if (source < 0 || fstat(source, &sourceStatus) != 0 || sourceStatus.st_ino != old.st_ino ||
-            sourceStatus.st_dev != old.st_dev) {
+        if (source_.get() < 0 || fstat(source_.get(), &sourceStatus) != 0 ||
+            sourceStatus.st_ino != old.st_ino || sourceStatus.st_dev != old.st_dev) {
             // A file we may write but not read has no bytes we could keep.
-            if (source >= 0) {
-                close(source);
-            }
             return;
         }
-        OwnedDescriptor reading(source);
         const std::filesystem::path targetPath(target);
         const std::string name = targetPath.filename().string();
-        std::string beside = targetPath.parent_path().string();
-        beside = (beside.empty() ? std::string(".") : beside) + "/";
-        std::string triedLast;
-        int failure = 0;
+        const std::string beside = targetPath.parent_path().string();
+        if (MadeIn((beside.empty() ? std::string(".") : beside) + "/", name)) {
+            return;
+        }
         // A work folder with a problem (another user's, a link) takes no copy of the user's text.
         const WorkFolderChoice work = ChooseWorkFolder(ProgramFolder());
-        for (const std::string& folder :
-             {beside, work.problem.empty() ? work.folder : std::string()}) {
-            if (folder.empty()) {
-                continue;
-            }
-            for (int attempt = 1; attempt <= kBeforeSaveCopyAttempts; ++attempt) {
-                triedLast = folder + BeforeSaveCopyName(name, attempt);
-                OwnedDescriptor copy(open(
-                    triedLast.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-                if (copy.get() < 0) {
-                    failure = errno;
-                    if (failure == EEXIST) {
-                        continue;
-                    }
-                    break;
-                }
-                lseek(source, 0, SEEK_SET);
-                failure = CopyBytes(source, copy.get());
-                if (failure == 0 && fsync(copy.get()) != 0) {
-                    failure = errno;
-                }
-                if (failure == 0 && FlushFolder(folder)) {
-                    path_ = triedLast;
-                    return;
-                }
-                failure = failure != 0 ? failure : errno;
-                unlink(triedLast.c_str());
-                break;
-            }
+        if (work.problem.empty() && !work.folder.empty() && MadeIn(work.folder, name)) {
+            return;
         }
-        throw EFCreateError(triedLast, native::SystemMessage(static_cast<unsigned long>(failure)));
+        throw EFCreateError(triedLast_,
+                            native::SystemMessage(static_cast<unsigned long>(failure_)));
     }
     BeforeSaveCopy(const BeforeSaveCopy&) = delete;
     BeforeSaveCopy& operator=(const BeforeSaveCopy&) = delete;
@@ -422,12 +392,47 @@ public:
     }
 
 private:
+    // Makes the copy in the folder under the first name free there, flushed with its name.
+    // False, with the name tried last and the reason kept, where the folder takes no copy.
+    bool MadeIn(const std::string& folder, const std::string& name) {
+        for (int attempt = 1; attempt <= kBeforeSaveCopyAttempts; ++attempt) {
+            triedLast_ = folder + BeforeSaveCopyName(name, attempt);
+            OwnedDescriptor copy(open(triedLast_.c_str(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+            if (copy.get() < 0) {
+                failure_ = errno;
+                if (failure_ == EEXIST) {
+                    continue;
+                }
+                return false;
+            }
+            lseek(source_.get(), 0, SEEK_SET);
+            failure_ = CopyBytes(source_.get(), copy.get());
+            if (failure_ == 0 && fsync(copy.get()) != 0) {
+                failure_ = errno;
+            }
+            if (failure_ == 0 && !FlushFolder(folder)) {
+                failure_ = errno;
+            }
+            if (failure_ == 0) {
+                path_ = triedLast_;
+                return true;
+            }
+            unlink(triedLast_.c_str());
+            return false;
+        }
+        return false;
+    }
+
     static bool FlushFolder(const std::string& folder) {
         OwnedDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         return opened.get() >= 0 && fsync(opened.get()) == 0;
     }
 
+    OwnedDescriptor source_;
     std::string path_;
+    std::string triedLast_;
+    int failure_ = 0;
 };
 
 // Writes the bytes over the old file's own, keeping its inode and so everything about it. The
