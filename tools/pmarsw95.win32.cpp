@@ -12,6 +12,11 @@ namespace {
 // The severity bits of a Windows status that reports an error.
 constexpr DWORD kErrorSeverity = 0xC0000000;
 
+// pmars brings a value into the core by taking the core's size off it again and again, which
+// for a value far beyond the core, written or computed, goes on for hours: it gets as long as
+// the Linux adapter gives it, where a warrior of thousands of lines takes a fraction of a second.
+constexpr DWORD kSecondsGiven = 10;
+
 // One argument quoted so that the C runtime's parser gives it back unchanged: backslashes are
 // doubled only where a quote follows them.
 std::wstring QuotedArgument(const std::wstring& argument) {
@@ -175,7 +180,17 @@ int wmain(int argc, wchar_t** argv) {
                     code);
     }
     CloseHandle(output);
-    WaitForSingleObject(process.hProcess, INFINITE);
+    if (WaitForSingleObject(process.hProcess, kSecondsGiven * 1000) == WAIT_TIMEOUT) {
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+        std::fprintf(stderr,
+                     "pmars was stopped after %lu seconds without an end: a value far beyond the "
+                     "core size, written or computed, can keep it busy for hours.\n",
+                     static_cast<unsigned long>(kSecondsGiven));
+        return 1;
+    }
     DWORD status = 1;
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hProcess);

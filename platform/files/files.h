@@ -29,7 +29,8 @@ std::string InterpreterSpelling(const std::string& folder);
 
 // Folder for a compile's work files, ending with its separator: the program's own folder
 // where a file can be created in it (found by trying) and its path fits in the script's
-// quotes; elsewhere a folder of the user's own, made when it is chosen. On POSIX the first of
+// quotes, unless the Windows installer installed the program there (an "installed.txt" beside
+// it); elsewhere a folder of the user's own, made when it is chosen. On POSIX the first of
 // $XDG_RUNTIME_DIR/tarnwicks-redcode-editor/, $XDG_CACHE_HOME/tarnwicks-redcode-editor/,
 // $HOME/.cache/tarnwicks-redcode-editor/ and the same under the home of the user database that
 // can be used: a real folder, not a link, of the user's own and mode 0700. On Windows

@@ -129,6 +129,10 @@ namespace {
 // Named as the program is named in the Start menu and in Apps & features.
 constexpr wchar_t kUserWorkFolderName[] = L"Tarnwick's Redcode Editor";
 
+// The installer puts this file beside the program it installs. Uninstalling removes the
+// installer's files and then their folder, which a file of a user's would keep.
+constexpr char kInstalledMarkerName[] = "installed.txt";
+
 // Made and gone again: the folder takes new files from this user.
 bool CanCreateFileIn(const std::string& folder) {
     const std::wstring probe =
@@ -153,11 +157,12 @@ std::wstring LocalAppDataFolder() {
 } // namespace
 
 // The work files stay beside the program where the zip was unpacked, somewhere its user may
-// write; installed under Program Files they go to a folder of the user's own. One made by
-// someone else through a link is not taken. A folder that cannot be made shows in the create
-// error of the first work file.
+// write; a copy the installer installed, or one in a folder its user may not write, hands them
+// to a folder of the user's own. One made by someone else through a link is not taken. A folder
+// that cannot be made shows in the create error of the first work file.
 WorkFolderChoice ChooseWorkFolder(const std::string& programFolder) {
-    if (FitsInScriptQuotes(programFolder) && CanCreateFileIn(programFolder)) {
+    if (!FileExists(programFolder + kInstalledMarkerName) && FitsInScriptQuotes(programFolder) &&
+        CanCreateFileIn(programFolder)) {
         return {programFolder, {}};
     }
     const std::wstring base = LocalAppDataFolder();

@@ -125,10 +125,9 @@ TEST(RealPeerWorkFolder, OfAnyLengthCompilesToTheListingOfAShortPath) {
 
 namespace {
 
-// The sources at and past pmars's limits (tests/support/pmars_limit_cases.cmake, and a value far
-// beyond the core from CMakeLists.txt), each with the adapter's message where it refuses to
-// start pmars or stops it; where it lets pmars run, pmars must end as it does by itself, with
-// its own listing and messages.
+// The sources at and past pmars's limits (tests/support/pmars_limit_cases.cmake), each with the
+// adapter's message where it refuses to start pmars or stops it; where it lets pmars run, pmars
+// must end as it does by itself, with its own listing and messages.
 const std::vector<std::pair<std::string, std::string>> kLimitCases = {
     {"line_202", ""},
     {"line_203", "Line 10 is longer than the 202 characters pmars can take."},
@@ -146,6 +145,7 @@ const std::vector<std::pair<std::string, std::string>> kLimitCases = {
     {"labels_219", ""},
     {"labels_220", "The labels on lines 4 to 10, which no instruction follows, are longer "
                    "together than the 219 characters pmars can list."},
+    {"values_beyond_32_bits", ""},
     {"far_beyond_the_core", "pmars was stopped after 10 seconds without an end: a value far "
                             "beyond the core size, written or computed, can keep it busy for "
                             "hours."},

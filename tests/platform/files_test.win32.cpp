@@ -4,6 +4,7 @@
 #include "tests/support/test_folders.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -69,9 +70,10 @@ TEST(FileErrorsOnWindows, AResultFileHeldForWritingWithReadSharingCanBeRead) {
 }
 
 // A program folder the user may write keeps the work files, as an unpacked zip does; one that
-// takes no new file (here: one that is gone) hands them to the user's local application data,
-// where the folder is made, and a probe file is left in neither.
-TEST(WorkFolderOnWindows, BesideTheProgramWhereItsFolderTakesFilesElseInLocalAppData) {
+// takes no new file (here: one that is gone), or one the installer installed, however writable,
+// hands them to the user's local application data, where the folder is made, and a probe file
+// is left in neither.
+TEST(WorkFolderOnWindows, BesideTheUnpackedProgramWhereItsFolderTakesFilesElseInLocalAppData) {
     ScratchFolder program("program folder");
     EXPECT_EQ(platform::WorkFolderFor(program.WithSeparator()), program.WithSeparator());
     EXPECT_TRUE(std::filesystem::is_empty(program.Path()));
@@ -82,7 +84,11 @@ TEST(WorkFolderOnWindows, BesideTheProgramWhereItsFolderTakesFilesElseInLocalApp
         std::filesystem::path(known) / L"Tarnwick's Redcode Editor";
     CoTaskMemFree(known);
     const std::string gone = program.WithSeparator() + "gone\\";
-    const std::string work = platform::WorkFolderFor(gone);
-    EXPECT_EQ(work, expected.string() + "\\");
+    EXPECT_EQ(platform::WorkFolderFor(gone), expected.string() + "\\");
     EXPECT_TRUE(std::filesystem::is_directory(expected));
+
+    ScratchFolder installed("installed program");
+    std::ofstream(installed.File("installed.txt")) << "installed by the installer\n";
+    EXPECT_EQ(platform::WorkFolderFor(installed.WithSeparator()), expected.string() + "\\");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(installed.Path()), {}), 1);
 }

@@ -1,5 +1,5 @@
 # Sources at and past each limit of pmars that the pmarsw95 adapters check before it runs
-# (tools/pmars_input_limits.h), with the editor's CR LF line breaks: the Linux and the Windows
+# (tools/pmars_input_limits.h) or while it runs, with the editor's CR LF line breaks: the Linux and the Windows
 # adapter tests compile the same files. redcode_write_pmars_limit_cases(FOLDER NAMES) writes
 # FOLDER/NAME.red for each and sets NAMES to the list of their names.
 
@@ -48,5 +48,13 @@ function(redcode_write_pmars_limit_cases folder names_variable)
                            "l4${middle}\nl5${middle}\nl6${middle}\nl${longest}\n")
         redcode_write_limit_case(${folder} names labels_${length} "${text}")
     endforeach()
+    # Values beyond 32 bits, which pmars computes in 64 on both sides: no overflow, the same
+    # addresses.
+    redcode_write_limit_case(${folder} names values_beyond_32_bits
+        "${header}       dat 11111111111\n       dat 4294967296+5\n       dat 2147483647+1\n")
+    # A value far beyond the core size, computed, which pmars reduces one core size at a time,
+    # some 10^14 times, and each adapter stops.
+    redcode_write_limit_case(${folder} names far_beyond_the_core
+        "${header}       dat 1000000*1000000*1000000\n")
     set(${names_variable} ${names} PARENT_SCOPE)
 endfunction()
