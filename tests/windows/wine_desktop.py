@@ -17,7 +17,17 @@ from desktop import (CAPTION, CLIENT_SIZE, COMPILE, ERROR_PANE, LISTING_PANE, LO
 
 
 def windows_path(path):
-    return output_of("winepath", "-w", path).strip()
+    """The path by Wine's own conversion. winepath is a program under Wine itself, and it has
+    once ended with status 1 and no path while the test's other Wine programs ran: it is asked
+    again before the test gives up, with what it said."""
+    for _ in range(3):
+        run = subprocess.run(["winepath", "-w", path], capture_output=True, text=True,
+                             stdin=subprocess.DEVNULL)
+        if run.returncode == 0 and run.stdout.strip():
+            return run.stdout.strip()
+        time.sleep(1)
+    raise AssertionError(f"winepath -w {path!r} ended with status {run.returncode}: "
+                         f"{run.stdout!r} {run.stderr!r}")
 
 
 def viewable_windows():
