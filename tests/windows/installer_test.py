@@ -204,18 +204,22 @@ class TheInstaller(unittest.TestCase):
         # What is installed, what is installed next, and then the one entry in Apps & features.
         for installed, then, left in ((MSI, rebuilt, rebuilt), (newer, MSI, newer)):
             with self.subTest(installed=os.path.basename(installed), then=os.path.basename(then)):
-                self.install(installed)
-                log = os.path.join(self.scratch, "log.txt")
-                run = wine("msiexec", "/i", then, "/qn", "/l", log)
-                self.assertEqual(run.returncode == 0, left == then, run.stderr)
-                self.assertEqual([product_code(e) for e in uninstall_entries()], [code[left]])
-                self.assertEqual(files_under(INSTALLED), self.installed_files)
-                if left != then:
-                    # Refused by the launch condition that shows "A newer version of ... is
-                    # already installed." (test_the_package_asks_for_...).
-                    with open(log, encoding="ascii", errors="replace") as file:
-                        self.assertIn(f"WIX_DOWNGRADE_DETECTED = {code[installed]}", file.read())
-                self.uninstall_all()
+                try:
+                    self.install(installed)
+                    log = os.path.join(self.scratch, "log.txt")
+                    run = wine("msiexec", "/i", then, "/qn", "/l", log)
+                    self.assertEqual(run.returncode == 0, left == then, run.stderr)
+                    self.assertEqual([product_code(e) for e in uninstall_entries()],
+                                     [code[left]])
+                    self.assertEqual(files_under(INSTALLED), self.installed_files)
+                    if left != then:
+                        # Refused by the launch condition that shows "A newer version of ...
+                        # is already installed." (test_the_package_asks_for_...).
+                        with open(log, encoding="ascii", errors="replace") as file:
+                            self.assertIn(f"WIX_DOWNGRADE_DETECTED = {code[installed]}",
+                                          file.read())
+                finally:
+                    self.uninstall_all()
 
     def test_the_package_asks_for_dialogs_the_start_menu_of_all_users_and_its_folder_shown(self):
         rows = {table: msi_table(MSI, table) for table in (
