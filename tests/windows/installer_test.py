@@ -1,6 +1,7 @@
-"""The Windows installer under Wine: installed silently for all users, the program started by an
-unprivileged user, for whom the program's folder is read-only, from a folder of their own (the
-compile script runs in the program's folder, wherever it was started), a newer version or a
+"""The Windows installer under Wine: installed silently for all users, the program started by
+the administrator who installed it and by an unprivileged user, for whom the program's folder is
+read-only, from a folder of their own (the compile script runs in the program's folder, wherever
+it was started; the work files go to each user's own folder), a newer version or a
 rebuild of the same one installed over it, an older one refused, and everything of it removed
 again; its tables read back as Windows would read them; and its dialogs clicked through, as a
 user does, into a folder of the user's choice, a screenshot of each left in SCREENSHOTS.
@@ -182,11 +183,20 @@ class TheInstaller(unittest.TestCase):
         self.assertEqual([e.get("DisplayVersion") for e in uninstall_entries()], ["0.2"])
         self.assertEqual(files_under(INSTALLED), self.installed_files)
 
-        # A work file of the user's own, which uninstalling must leave.
+        # The installing user, an administrator who may write the program's folder, compiles:
+        # the work files go to their own folder all the same, and uninstalling leaves those.
         work = os.path.join(PREFIX, "drive_c", "users", "root", "AppData", "Local", PRODUCT)
-        os.makedirs(work, exist_ok=True)
-        with open(os.path.join(work, "InputText.red"), "w") as file:
-            file.write("the user's\n")
+        shutil.rmtree(work, ignore_errors=True)
+        editor = Editor(INSTALLED)
+        try:
+            editor.choose_file(LOAD, WARRIOR, "Open")
+            editor.click(COMPILE)
+            listing = pane_lines(output_of(LINUX_PMARS, "-r", "0", WARRIOR))
+            self.assertEqual(editor.pane_showing(LISTING_PANE, listing), listing)
+        finally:
+            editor.close()
+        self.assertEqual(sorted(os.listdir(work)), WORK_FILES)
+        self.assertEqual(files_under(INSTALLED), self.installed_files)
         run = wine("msiexec", "/x", newer, "/qn")
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertFalse(os.path.exists(INSTALLED), "the program's folder is left")
