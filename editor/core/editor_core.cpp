@@ -25,16 +25,26 @@ int EditorCore::lineLength(int line) const {
     return static_cast<int>(store_.lineLength(static_cast<std::size_t>(line - 1)));
 }
 
+bool EditorCore::reportsTextChanges() const {
+    return onTextChange && (!textChangesWanted || textChangesWanted());
+}
+
 void EditorCore::replaceText(std::string_view text) {
     bool held = lineCount() > 0;
-    const std::string old = onTextChange ? store_.text() : std::string();
+    std::optional<std::string> old;
+    if (reportsTextChanges()) {
+        old = store_.text();
+    }
     store_.assign(text.substr(0, text.find('\0')), false);
     resetAfterNewText(held, old);
 }
 
 void EditorCore::loadBytes(std::string_view bytes) {
     bool held = lineCount() > 0;
-    const std::string old = onTextChange ? store_.text() : std::string();
+    std::optional<std::string> old;
+    if (reportsTextChanges()) {
+        old = store_.text();
+    }
     TextStore::BreaksSeen seen = store_.assign(bytes, true);
     lineBreakStyle_ = lineBreakStyleFor(seen.cr, seen.lf);
     resetAfterNewText(held, old);
@@ -49,7 +59,7 @@ std::string EditorCore::savedBytes() const {
 
 // The histories always go: their records describe the old text, and replaying them on the
 // new one would corrupt it, even when the pane held no lines before.
-void EditorCore::resetAfterNewText(bool heldLines, std::string_view oldText) {
+void EditorCore::resetAfterNewText(bool heldLines, const std::optional<std::string>& oldText) {
     ++textRevision_;
     history_.clear();
     bookmarks_.fill(std::nullopt);
@@ -60,8 +70,8 @@ void EditorCore::resetAfterNewText(bool heldLines, std::string_view oldText) {
         leftColumn_ = 1;
     }
     anchor_ = caret_;
-    if (onTextChange) {
-        onTextChange({0, oldText, store_.text()});
+    if (oldText) {
+        onTextChange({0, *oldText, store_.wholeText()});
     }
 }
 
@@ -169,7 +179,7 @@ void EditorCore::apply(const EditAction& action, bool reverse) {
         shiftBookmarksForErase(action.offset, action.bytes.size());
         store_.erase(action.offset, action.bytes.size());
     }
-    if (onTextChange) {
+    if (reportsTextChanges()) {
         onTextChange({action.offset, inserting ? std::string_view() : action.bytes,
                       inserting ? action.bytes : std::string_view()});
     }

@@ -144,6 +144,9 @@ public:
     // Told of every change, so that a reader of the text (the accessibility bridge) can follow it
     // without reading it all again. Unset, a change costs nothing more.
     std::function<void(const TextChange&)> onTextChange;
+    // Whether anybody reads those changes now (a screen reader comes and goes); unset, always.
+    // A whole text replaced is copied for the report only while somebody does.
+    std::function<bool()> textChangesWanted;
 
 private:
     // Everything a command changes between construction and destruction goes back in one undo
@@ -184,7 +187,9 @@ private:
     std::size_t insertPasted(Position at, std::string_view bytes);
     void moveCaret(Position position, bool extend);
     void moveVertically(int lines, bool extend);
-    void resetAfterNewText(bool heldLines, std::string_view oldText);
+    bool reportsTextChanges() const;
+    // oldText: the text before, where the change is to be reported.
+    void resetAfterNewText(bool heldLines, const std::optional<std::string>& oldText);
     SelectionState selectionState() const { return {anchor_, caret_}; }
 
     TextStore store_;

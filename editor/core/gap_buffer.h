@@ -29,6 +29,13 @@ public:
         }
     }
 
+    // The content in one piece, valid until the next change. Moves the gap to the end, where
+    // a freshly loaded text already has it, so that this costs nothing then.
+    std::string_view whole() {
+        moveGapTo(size());
+        return {data_.get(), size()};
+    }
+
     std::string substr(std::size_t pos, std::size_t count) const {
         std::string out;
         out.reserve(count);

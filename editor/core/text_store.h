@@ -41,6 +41,8 @@ public:
     void removeOnlyLine();
 
     std::string text() const { return text(0, size()); }
+    // The same bytes without a copy, valid until the next change.
+    std::string_view wholeText() { return buffer_.whole(); }
     std::string text(std::size_t offset, std::size_t count) const;
     // The lines joined by `lineBreak` instead of CR LF.
     std::string textWithBreaks(std::string_view lineBreak) const;

@@ -64,14 +64,17 @@ void SendTextChange(TSynEdit* pane, const EditorCore::TextChange& change) {
 
 } // namespace
 
-// The core reports its changes from the first time a reader asks for the pane: until then a
-// change costs nothing more. The report lives in the pane's own core, so it never outlives the
-// pane, and it says nothing once the bridge is off.
+// The core reports its changes from the first time a reader asks for the pane, and while the
+// bridge is on: until then a change costs nothing more. The report lives in the pane's own core, so
+// it never outlives the pane, and it says nothing once the bridge is off.
 TSynEditAccessible::TSynEditAccessible(TSynEdit* pane)
     : QAccessibleWidget(pane, QAccessible::EditableText) {
     pane->core().onTextChange = [pane](const EditorCore::TextChange& change) {
         SendTextChange(pane, change);
     };
+    // Qt makes this interface for every pane it shows, screen reader or not: a whole text
+    // replaced is copied for the events only while the bridge is on.
+    pane->core().textChangesWanted = [] { return QAccessible::isActive(); };
 }
 
 TSynEdit* TSynEditAccessible::pane() const {

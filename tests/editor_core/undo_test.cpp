@@ -193,9 +193,20 @@ TEST(TextChanges, EveryChangeIsReportedWithItsOffsetAndBytes) {
                                                "0 -a +", "0 - +xy", "0 -xy +", "0 - +a", "0 -a +",
                                                "0 - +xy", "0 -xyb +new"}));
 
+    // A follower that reads nothing now hears nothing, and a whole text replaced then is not
+    // copied for it; once it reads again, it hears the old text and the new.
+    bool reading = false;
+    core.textChangesWanted = [&] { return reading; };
+    typeText(core, "z");
+    core.replaceText("other");
+    EXPECT_EQ(heard.size(), 11U);
+    reading = true;
+    core.loadBytes("last\n");
+    EXPECT_EQ(heard.back(), "0 -other +last\r\n");
+
     core.onTextChange = nullptr;
     typeText(core, "z"); // no follower: nothing to tell
-    EXPECT_EQ(heard.size(), 11U);
+    EXPECT_EQ(heard.size(), 12U);
 }
 
 TEST(GroupedUndo, UndoWithNothingToUndoDoesNothing) {
