@@ -216,6 +216,18 @@ void BM_ReadWholeText(benchmark::State& state) {
     }
 }
 
+// Redo of a whole text pasted into an empty pane: the text goes back into the store once.
+void BM_RedoWholeTextPaste(benchmark::State& state) {
+    EditorCore core;
+    core.replaceSelection(textFor(state));
+    for (auto _ : state) {
+        state.PauseTiming();
+        core.undo();
+        state.ResumeTiming();
+        core.redo();
+    }
+}
+
 // Typing at the end of the last line; every few hundred characters the run is taken back
 // (untimed) so that the line stays of normal length.
 void BM_TypeOnLastLine(benchmark::State& state) {
@@ -350,6 +362,7 @@ constexpr int Repetitions = 5;
 EDITOR_BENCHMARK(BM_FloorCopyIntoFreshMemory);
 EDITOR_BENCHMARK(BM_LoadBytes);
 EDITOR_BENCHMARK(BM_ReadWholeText);
+EDITOR_BENCHMARK(BM_RedoWholeTextPaste);
 EDITOR_BENCHMARK(BM_TypeOnLastLine);
 EDITOR_BENCHMARK(BM_OffsetOnLastLine);
 EDITOR_BENCHMARK(BM_TypeOnFirstLine);

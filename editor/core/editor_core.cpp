@@ -215,7 +215,17 @@ void EditorCore::redo() {
 
 // --- Bookmarks: they stay with their line as lines come and go above it ---
 
+bool EditorCore::anyBookmarkSet() const {
+    return std::any_of(bookmarks_.begin(), bookmarks_.end(),
+                       [](const std::optional<Position>& mark) { return mark.has_value(); });
+}
+
+// With no bookmark set there is nothing to shift, and a large paste or its redo need not count
+// its line breaks for nothing.
 void EditorCore::shiftBookmarksForInsert(std::size_t offset, std::string_view bytes) {
+    if (!anyBookmarkSet()) {
+        return;
+    }
     auto breaks = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
     if (breaks == 0) {
         return;
@@ -229,6 +239,9 @@ void EditorCore::shiftBookmarksForInsert(std::size_t offset, std::string_view by
 }
 
 void EditorCore::shiftBookmarksForErase(std::size_t offset, std::size_t count) {
+    if (!anyBookmarkSet()) {
+        return;
+    }
     Position from = positionOf(offset);
     Position to = positionOf(offset + count);
     int removed = to.line - from.line;

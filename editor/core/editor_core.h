@@ -168,6 +168,7 @@ private:
     void ensureFirstLine();
     void record(EditAction action);
     void apply(const EditAction& action, bool reverse);
+    bool anyBookmarkSet() const;
     void shiftBookmarksForInsert(std::size_t offset, std::string_view bytes);
     void shiftBookmarksForErase(std::size_t offset, std::size_t count);
 
