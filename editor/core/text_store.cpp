@@ -1,9 +1,9 @@
 // The lines of a pane: one byte buffer holding the lines joined by CR LF, plus their starts.
 #include "editor/core/text_store.h"
 
+#include "editor/core/line_breaks.h"
+
 #include <algorithm>
-#include <bit>
-#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -11,30 +11,6 @@
 namespace redcode::editor {
 
 namespace {
-
-// Index of the first CR or LF at or after `i`, or `n`. Loading spends most of its time here,
-// so it tests eight bytes at a time for either value.
-std::size_t findBreak(const char* p, std::size_t i, std::size_t n) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t ones = 0x0101010101010101ULL;
-        constexpr std::uint64_t highs = 0x8080808080808080ULL;
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p + i, 8);
-            std::uint64_t lf = word ^ (ones * '\n');
-            std::uint64_t cr = word ^ (ones * '\r');
-            std::uint64_t hits = ((lf - ones) & ~lf & highs) | ((cr - ones) & ~cr & highs);
-            // The lowest flagged byte is always a real match; false flags only sit above one.
-            if (hits != 0) {
-                return i + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
-            }
-        }
-    }
-    while (i < n && p[i] != '\r' && p[i] != '\n') {
-        ++i;
-    }
-    return i;
-}
 
 // The growing output of a load: one allocation, grown only when lone breaks widen the text.
 class LoadWriter {
@@ -158,7 +134,7 @@ TextStore::BreaksSeen TextStore::assign(std::string_view bytes, bool finalBreakB
     std::size_t runStart = 0;
     std::size_t i = 0;
     while (true) {
-        std::size_t at = findBreak(src, i, n);
+        std::size_t at = findLineBreak(src, i, n);
         if (at == n) {
             break;
         }

@@ -106,6 +106,23 @@ TEST(LoadingSourceFiles, RandomBytesRoundTrip) {
     }
 }
 
+// The rewrite that a paste and the loader's comparisons rely on, with breaks on both sides of
+// the eight-byte steps in which breaks are looked for.
+TEST(NormalizingLineBreaks, EveryBreakBecomesCrLfAndNothingElseChanges) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""},
+        {"no breaks", "no breaks"},
+        {"a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd"},
+        {"\r\r\n\n\n\r", "\r\n\r\n\r\n\r\n\r\n"},
+        {"1234567\r\n89abcdef\n", "1234567\r\n89abcdef\r\n"},
+        {"12345678\r", "12345678\r\n"},
+        {std::string("nul\0\x85\xff\n", 7), std::string("nul\0\x85\xff\r\n", 8)},
+    };
+    for (const auto& [text, normalized] : cases) {
+        EXPECT_EQ(normalizeLineBreaks(text), normalized) << testing::PrintToString(text);
+    }
+}
+
 TEST(LoadingSourceFiles, LongLinesAreKeptWhole) {
     std::string longLine(5000, 'q');
     EditorCore core;
