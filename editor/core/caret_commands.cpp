@@ -88,12 +88,19 @@ void EditorCore::selectWordAtCaret() {
 }
 
 std::string EditorCore::selectedText() const {
+    const auto [first, second] = selectedPieces();
+    std::string text;
+    text.reserve(first.size() + second.size());
+    return text.append(first).append(second);
+}
+
+std::array<std::string_view, 2> EditorCore::selectedPieces() const {
     if (!hasSelection() || lineCount() == 0) {
         return {};
     }
     std::size_t begin = offsetOf(clampToText(selectionStart()));
     std::size_t end = offsetOf(clampToText(selectionEnd()));
-    return store_.text(begin, end - begin);
+    return store_.textPieces(begin, end - begin);
 }
 
 void EditorCore::moveLeft(bool extend) {

@@ -52,6 +52,8 @@ public:
     void selectWordAtCaret();
     // The selected characters, lines joined by CR LF; virtual space holds none.
     std::string selectedText() const;
+    // The same bytes without a copy, in one or two pieces; valid until the next change.
+    std::array<std::string_view, 2> selectedPieces() const;
 
     // --- Columns: a tab reaches to the next stop of TabWidth ---
     int screenColumn(Position position) const;

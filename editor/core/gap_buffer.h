@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -34,6 +35,23 @@ public:
     std::string_view whole() {
         moveGapTo(size());
         return {data_.get(), size()};
+    }
+
+    // [pos, pos + count) as the one or two pieces the gap leaves of it, the second empty when
+    // one does; valid until the next change.
+    std::array<std::string_view, 2> pieces(std::size_t pos, std::size_t count) const {
+        std::array<std::string_view, 2> out;
+        std::size_t filled = 0;
+        if (pos < gapStart_) {
+            std::size_t before = std::min(count, gapStart_ - pos);
+            out[filled++] = {data_.get() + pos, before};
+            pos += before;
+            count -= before;
+        }
+        if (count > 0) {
+            out[filled] = {data_.get() + pos + gapLength(), count};
+        }
+        return out;
     }
 
     std::string substr(std::size_t pos, std::size_t count) const {

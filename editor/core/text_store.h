@@ -4,6 +4,7 @@
 #include "editor/core/gap_buffer.h"
 #include "editor/core/line_index.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ public:
     std::string text() const { return text(0, size()); }
     // The same bytes without a copy, valid until the next change.
     std::string_view wholeText() { return buffer_.whole(); }
+    std::array<std::string_view, 2> textPieces(std::size_t offset, std::size_t count) const {
+        return buffer_.pieces(offset, count);
+    }
     std::string text(std::size_t offset, std::size_t count) const;
     // The lines joined by `lineBreak` instead of CR LF.
     std::string textWithBreaks(std::string_view lineBreak) const;

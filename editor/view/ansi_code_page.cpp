@@ -44,12 +44,18 @@ bool isControlByte(unsigned char byte) {
 }
 
 QString ansiToUnicode(std::string_view bytes) {
+    return ansiToUnicode(bytes, {});
+}
+
+QString ansiToUnicode(std::string_view first, std::string_view second) {
     // Written in place: a whole pane's text goes through here on every Load with a screen
     // reader listening, and appending character by character took most of that time.
-    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QString text(static_cast<qsizetype>(first.size() + second.size()), Qt::Uninitialized);
     QChar* out = text.data();
-    for (char byte : bytes) {
-        *out++ = ansiToUnicode(static_cast<unsigned char>(byte));
+    for (std::string_view piece : {first, second}) {
+        for (char byte : piece) {
+            *out++ = ansiToUnicode(static_cast<unsigned char>(byte));
+        }
     }
     return text;
 }

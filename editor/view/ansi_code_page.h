@@ -23,6 +23,9 @@ bool isControlByte(unsigned char byte);
 // Whole texts, for the clipboard. A character the code page lacks becomes '?', as the system's
 // own conversion does.
 QString ansiToUnicode(std::string_view bytes);
+// The bytes of two pieces, one after the other, as one text: a selection straight from the
+// text's buffer, without joining it first.
+QString ansiToUnicode(std::string_view first, std::string_view second);
 std::string unicodeToAnsi(const QString& text);
 
 } // namespace redcode::editor

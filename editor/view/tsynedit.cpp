@@ -371,7 +371,8 @@ void TSynEdit::copyToClipboard() {
         return;
     }
     QClipboard& clipboard = openClipboard(*this);
-    const QString text = redcode::editor::ansiToUnicode(core_.selectedText());
+    const auto [first, second] = core_.selectedPieces();
+    const QString text = redcode::editor::ansiToUnicode(first, second);
     clipboard.setText(text);
     // Another program can take the clipboard between the question and the copy; Qt then drops
     // the text with no more than a warning, and reads back what the clipboard holds instead.

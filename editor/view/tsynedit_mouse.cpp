@@ -215,7 +215,8 @@ void TSynEdit::wheelEvent(QWheelEvent* event) {
 // --- Drag and drop of the selected block ---
 
 QMimeData* TSynEdit::blockDragData() {
-    return new BlockDragData(*this, redcode::editor::ansiToUnicode(core_.selectedText()));
+    const auto [first, second] = core_.selectedPieces();
+    return new BlockDragData(*this, redcode::editor::ansiToUnicode(first, second));
 }
 
 // Files from the desktop, text from other programs and a closed pane's block are refused.

@@ -1,4 +1,5 @@
-// The text store against a plain string model: line starts stay right through many edits.
+// The text store against a plain string model: line starts and the bytes read in place stay
+// right through many edits.
 #include "editor/core/text_store.h"
 
 #include <random>
@@ -59,10 +60,18 @@ TEST(TextStore, MatchesAStringModelThroughRandomEdits) {
             model.erase(a, b - a);
         }
         expectSameAs(store, model);
+        // Any range read in place, whichever side of the gap it lies on.
+        const std::size_t from = random() % (model.size() + 1);
+        const std::size_t count = random() % (model.size() - from + 1);
+        const auto [first, second] = store.textPieces(from, count);
+        ASSERT_EQ(std::string(first).append(second), model.substr(from, count));
+        ASSERT_TRUE(second.empty() || !first.empty());
         if (HasFatalFailure()) {
             return;
         }
     }
+    EXPECT_EQ(store.wholeText(), model);
+    expectSameAs(store, model);
 }
 
 TEST(TextStore, NoLinesDiffersFromOneEmptyLine) {
