@@ -100,7 +100,7 @@ public:
     std::optional<std::size_t> Read(void* data, std::size_t count);
 
 private:
-    // What a moved-from File holds: no POSIX descriptor is negative, and CreateFileA never
+    // What a moved-from File holds: no POSIX descriptor is negative, and CreateFileW never
     // gives INVALID_HANDLE_VALUE, which is -1 too, for a file it opened.
     static constexpr std::intptr_t kNoHandle = -1;
 
