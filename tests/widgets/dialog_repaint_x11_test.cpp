@@ -7,6 +7,7 @@
 #include "tests/support/x_session.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
@@ -95,6 +96,22 @@ void DialogRepaintX11Test::ThePaneIsWholeOnScreenAfterADialogClosedOverIt() {
                 },
                 30000);
             dialogOnScreen = shown.frameGeometry();
+            if (!framedOnScreen) {
+                // What the screen showed, for a failure that a busy machine brings only now
+                // and then.
+                const QRect frame = DevicePixelsInside(shown.frameGeometry(), scale);
+                const QString shot =
+                    QDir::temp().filePath(QStringLiteral("dialog-repaint-%1.png").arg(scale));
+                screen->grabWindow(0).save(shot);
+                std::fprintf(stderr,
+                             "frame %d,%d %dx%d, client top %d, %lld of %d rows drawn; screen "
+                             "in %s\n",
+                             shown.frameGeometry().x(), shown.frameGeometry().y(),
+                             shown.frameGeometry().width(), shown.frameGeometry().height(),
+                             shown.geometry().top(),
+                             static_cast<long long>(NotWhite(screen, frame, frame.height()).size()),
+                             frame.height(), qPrintable(shot));
+            }
             shown.reject();
         });
     QVERIFY(!dialog.Execute());
