@@ -180,21 +180,23 @@ int wmain(int argc, wchar_t** argv) {
                     code);
     }
     CloseHandle(output);
-    if (WaitForSingleObject(process.hProcess, kSecondsGiven * 1000) == WAIT_TIMEOUT) {
+    const bool stopped =
+        WaitForSingleObject(process.hProcess, kSecondsGiven * 1000) == WAIT_TIMEOUT;
+    if (stopped) {
         TerminateProcess(process.hProcess, 1);
         WaitForSingleObject(process.hProcess, INFINITE);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
+    }
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    if (stopped) {
         std::fprintf(stderr,
                      "pmars was stopped after %lu seconds without an end: a value far beyond the "
                      "core size, written or computed, can keep it busy for hours.\n",
                      static_cast<unsigned long>(kSecondsGiven));
         return 1;
     }
-    DWORD status = 1;
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
     // A fault or a failed check ends a program with an error status, which pmars's own are not.
     if ((status & kErrorSeverity) == kErrorSeverity) {
         std::fprintf(stderr, "pmarsw95: pmars.exe stopped abnormally (status 0x%08lX)\n",

@@ -19,14 +19,8 @@ public:
     // Appends [pos, pos + count) to out; appending, unlike resizing first, writes each byte
     // of a large text once.
     void appendTo(std::string& out, std::size_t pos, std::size_t count) const {
-        if (pos < gapStart_) {
-            std::size_t before = std::min(count, gapStart_ - pos);
-            out.append(data_.get() + pos, before);
-            pos += before;
-            count -= before;
-        }
-        if (count > 0) {
-            out.append(data_.get() + pos + gapLength(), count);
+        for (std::string_view piece : pieces(pos, count)) {
+            out.append(piece);
         }
     }
 
