@@ -1,6 +1,6 @@
 // TarnwicksRedcodeEditor: the program; sets the application up, shows FormMain, runs the loop.
-#include "app/display_check.h"
-#include "app/show_command.h"
+#include "display_check.h"
+#include "show_command.h"
 #include "window/UnitMain.h"
 #include "window/application_title.h"
 #include "window/initial_show.h"

@@ -2,11 +2,11 @@
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
 
 #include "compiler/unit_execute_command_line_version_001.h"
-#include "platform/files/file_errors.h"
-#include "platform/files/files.h"
-#include "platform/files/whole_files.h"
-#include "platform/lock/work_folder_lock.h"
-#include "platform/process/process.h"
+#include "os/file_errors.h"
+#include "os/files.h"
+#include "os/process.h"
+#include "os/whole_files.h"
+#include "os/work_folder_lock.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The process runner, on the platform's process service.
 #include "compiler/unit_execute_command_line_version_001.h"
 
-#include "platform/process/process.h"
+#include "os/process.h"
 
 bool ExecuteCommandLine(const std::string& path, std::uint16_t showCode) {
     return platform::StartAndWait(path, showCode);

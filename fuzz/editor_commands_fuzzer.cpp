@@ -1,7 +1,7 @@
 // Fuzzes the editor core with a byte string read as commands over two cores: never a crash,
 // after every command the caret, the anchor and the lines hold, and undoing everything gives
 // back the text of the last whole-text replace or load, redoing everything the end again.
-#include "tests/editor_core/command_driver.h"
+#include "test_support/command_driver.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Fuzzes the POSIX command interpreter's reading of script lines: never a crash, and nothing but
 // deleting one named file or starting a program by bare name with its arguments.
-#include "platform/process/batch_interpreter.h"
+#include "os/batch_interpreter.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,20 +1,20 @@
 // UnitMain: the main window, TFormMain, with its controls, their settings and its handlers.
 #include "window/UnitMain.h"
 
-#include "platform/files/whole_files.h"
-#include "platform/widgets/accessible_factory.h"
-#include "platform/widgets/dock_layout.h"
-#include "platform/widgets/error_guard.h"
-#include "platform/widgets/message_boxes.h"
-#include "platform/widgets/panel.h"
-#include "platform/widgets/splitter.h"
-#include "platform/widgets/status_bar.h"
-#include "platform/widgets/system_text.h"
-#include "platform/widgets/text_file_dialog.h"
+#include "controls/accessible_factory.h"
+#include "controls/dock_layout.h"
+#include "controls/error_guard.h"
+#include "controls/message_boxes.h"
+#include "controls/panel.h"
+#include "controls/splitter.h"
+#include "controls/status_bar.h"
+#include "controls/system_text.h"
+#include "controls/tbutton.h"
+#include "controls/text_file_dialog.h"
+#include "frame_margins.h"
+#include "os/whole_files.h"
 #include "window/application_title.h"
 #include "window/desktop_placement.h"
-#include "window/frame_margins.h"
-#include "window/tbutton.h"
 
 #include <QAccessibleWidget>
 #include <QFont>

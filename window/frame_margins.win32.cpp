@@ -1,5 +1,5 @@
 // The frame around the main window on Windows: the system knows it as soon as the window exists.
-#include "window/frame_margins.h"
+#include "frame_margins.h"
 
 #include <QWindow>
 

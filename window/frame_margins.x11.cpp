@@ -1,5 +1,5 @@
 // The frame around the main window on X11: the window manager is asked for it before mapping.
-#include "window/frame_margins.h"
+#include "frame_margins.h"
 
 #include <QGuiApplication>
 #include <QWindow>

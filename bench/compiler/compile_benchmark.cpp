@@ -1,10 +1,10 @@
 // Compile of a real warrior through the driver, against a shell doing the same and a bare spawn.
 // The three are timed in turns, round after round, so that a busy machine slows all alike; table
 // rows of medians are printed.
-#include "bench/compiler/by_hand.h"
 #include "bench/table_row.h"
+#include "by_hand.h"
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
-#include "tests/support/test_folders.h"
+#include "test_support/test_folders.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // Whether a pane can open the clipboard: the system's own answer to OpenClipboard.
-#include "editor/view/clipboard_access.h"
+#include "clipboard_access.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
 // TSynEdit: construction and settings, the text, commands, typing and the clipboard.
 #include "editor/view/tsynedit.h"
 
+#include "clipboard_access.h"
+#include "controls/accessible_factory.h"
 #include "editor/view/ansi_code_page.h"
-#include "editor/view/clipboard_access.h"
-#include "editor/view/tsynedit_accessible.h"
-#include "platform/widgets/accessible_factory.h"
+#include "tsynedit_accessible.h"
 
 #include <QAccessible>
 #include <QApplication>

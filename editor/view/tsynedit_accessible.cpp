@@ -1,5 +1,5 @@
 // The editor pane as an accessible text: reading, caret, selection, edits and change events.
-#include "editor/view/tsynedit_accessible.h"
+#include "tsynedit_accessible.h"
 
 #include "editor/view/ansi_code_page.h"
 #include "editor/view/tsynedit.h"

@@ -1,7 +1,7 @@
 // TRedcodeCompiler's work files and the compile script it writes.
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
-#include "platform/files/files.h"
-#include "tests/support/test_folders.h"
+#include "os/files.h"
+#include "test_support/test_folders.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // TRedcodeCompiler's pipeline on POSIX, with fake pmarsw95 scripts.
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
-#include "platform/files/file_errors.h"
-#include "platform/files/files.h"
-#include "tests/support/test_system.h"
+#include "os/file_errors.h"
+#include "os/files.h"
+#include "test_support/test_system.h"
 
 #include <chrono>
 #include <csignal>

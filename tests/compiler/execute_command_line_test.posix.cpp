@@ -1,6 +1,6 @@
 // The process runner on POSIX: starting the compile script in our interpreter and waiting for it.
 #include "compiler/unit_execute_command_line_version_001.h"
-#include "tests/support/test_system.h"
+#include "test_support/test_system.h"
 
 #include <chrono>
 #include <csignal>

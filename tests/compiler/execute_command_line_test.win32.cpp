@@ -1,8 +1,8 @@
 // The process runner on Windows: CreateProcessW runs a batch script through the command
 // interpreter, in the program's folder.
 #include "compiler/unit_execute_command_line_version_001.h"
-#include "platform/files/files.h"
-#include "tests/support/test_system.h"
+#include "os/files.h"
+#include "test_support/test_system.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Test helpers: scratch folders, whole-file reads and writes, and the working folder.
-#include "tests/support/test_folders.h"
+#include "test_support/test_folders.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,5 +1,5 @@
 // Test helpers that ask the operating system, on POSIX.
-#include "tests/support/test_system.h"
+#include "test_support/test_system.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,5 +1,5 @@
 // Test helpers that ask the operating system, on Windows.
-#include "tests/support/test_system.h"
+#include "test_support/test_system.h"
 
 #include <algorithm>
 #include <windows.h>

@@ -1,7 +1,7 @@
 // pmars.exe through pmarsw95.exe: Linux pmars's output, and an error, not a crash, where it fails.
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
-#include "tests/support/test_folders.h"
-#include "tests/support/test_system.h"
+#include "test_support/test_folders.h"
+#include "test_support/test_system.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Tests of where the program's window first opens on a real X server: with a window manager
 // that frames it, the frame is centred; with none, the window itself.
-#include "tests/support/test_folders.h"
-#include "tests/support/x_session.h"
+#include "qt_test_support/x_session.h"
+#include "test_support/test_folders.h"
 #include "window/desktop_placement.h"
 
 #include <QElapsedTimer>

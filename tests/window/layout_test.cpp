@@ -1,11 +1,11 @@
 // Tests of the main window's layout: the controls' rectangles, resizing, and both splitters.
 #include "form_fixture.h"
 
-#include "platform/widgets/panel.h"
-#include "platform/widgets/splitter.h"
-#include "platform/widgets/status_bar.h"
-#include "tests/support/controls_in_window.h"
-#include "window/tbutton.h"
+#include "controls/panel.h"
+#include "controls/splitter.h"
+#include "controls/status_bar.h"
+#include "controls/tbutton.h"
+#include "qt_test_support/controls_in_window.h"
 
 #include <map>
 

@@ -2,8 +2,8 @@
 // refreshes the status bar, and the same input in the two result panes leaves it alone.
 #include "form_fixture.h"
 
-#include "platform/widgets/status_bar.h"
-#include "tests/support/pane_fixture.h"
+#include "controls/status_bar.h"
+#include "qt_test_support/pane_fixture.h"
 
 namespace {
 

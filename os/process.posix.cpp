@@ -1,0 +1,34 @@
+// Process service on POSIX: the script runs in our own command interpreter, started hidden.
+#include "os/process.h"
+
+#include "os/batch_interpreter.h"
+#include "os/files.h"
+#include "spawn.posix.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+bool IsReadableRegularFile(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           access(path.c_str(), R_OK) == 0;
+}
+
+} // namespace
+
+// The child gets what a new hidden console would: nothing to read, output that nobody sees (not
+// the terminal the editor was started from), and none of our descriptors. The script's own "2>"
+// still sends the error stream to its file.
+bool StartAndWait(const std::string& path, std::uint16_t /*showCode: no window to show*/) {
+    if (!IsReadableRegularFile(path)) {
+        return false;
+    }
+    const std::string interpreter = ProgramFolder() + kBatchInterpreterName;
+    return StartProgramAndWait(interpreter, {interpreter, path}, {.hidden = true}) == 0;
+}
+
+} // namespace platform

@@ -1,0 +1,45 @@
+// The work folder's lock on Windows: LockFileEx on the lock file, waiting while another holds
+// it. A file in the folder, not a named mutex: it is the same lock for every user and every
+// spelling of the folder's path, a network share's included.
+#include "os/work_folder_lock.h"
+
+#include "os/files.h"
+
+#include <windows.h>
+
+namespace platform {
+
+namespace {
+
+// The lock covers the file's first byte, which need not exist.
+constexpr DWORD kLockedBytes = 1;
+
+} // namespace
+
+WorkFolderLock::WorkFolderLock(const std::string& folder) {
+    const HANDLE file = CreateFileW(WidePath(folder + kWorkFolderLockName).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    OVERLAPPED from{};
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, kLockedBytes, 0, &from)) {
+        CloseHandle(file);
+        return;
+    }
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+}
+
+WorkFolderLock::~WorkFolderLock() {
+    if (handle_ == kNotHeld) {
+        return;
+    }
+    const HANDLE file = reinterpret_cast<HANDLE>(handle_);
+    // Released at once: closing the handle alone lets the system release it when it likes.
+    OVERLAPPED from{};
+    UnlockFileEx(file, 0, kLockedBytes, 0, &from);
+    CloseHandle(file);
+}
+
+} // namespace platform

@@ -1,0 +1,19 @@
+// A message box presenter for tests: it records each box instead of showing it.
+#pragma once
+
+#include "controls/message_boxes.h"
+
+#include <vector>
+
+namespace testing_support {
+
+// Install it with ScopedMessageBoxPresenter; every box then returns at once, as if "OK" had
+// been pressed, and lands in shown.
+class RecordingMessageBoxPresenter : public MessageBoxPresenter {
+public:
+    void Present(QWidget*, const MessageBoxContent& box) override { shown.push_back(box); }
+
+    std::vector<MessageBoxContent> shown;
+};
+
+} // namespace testing_support
