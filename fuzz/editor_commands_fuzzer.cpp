@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-using redcode::editor::test_support::brokenInvariant;
 using redcode::editor::test_support::CommandBytes;
 using redcode::editor::test_support::CommandDriver;
 using redcode::editor::test_support::CommandsPerRun;
@@ -30,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CommandBytes in(data, size);
     for (int count = 0; count < CommandsPerRun && in.more(); ++count) {
         driver.runNext(in);
-        failIf(brokenInvariant(driver.pane(0)));
-        failIf(brokenInvariant(driver.pane(1)));
+        failIf(driver.pane(0).checkInvariants());
+        failIf(driver.pane(1).checkInvariants());
     }
     failIf(driver.historyFault());
     return 0;

@@ -32,10 +32,6 @@ std::string quoted(const Lines& lines) {
     return out + "}";
 }
 
-std::string at(Position p) {
-    return std::to_string(p.line) + ":" + std::to_string(p.ch);
-}
-
 } // namespace
 
 std::string CommandInput::text() {
@@ -180,30 +176,6 @@ void CommandDriver::runNext(CommandInput& in) {
     }
 }
 
-std::string brokenInvariant(const EditorCore& core) {
-    const int lastLine = std::max(core.lineCount(), 1);
-    const Position caret = core.caret();
-    if (caret.line < 1 || caret.line > lastLine || caret.ch < 1 || caret.ch > MaxCaretChar) {
-        return "caret at " + at(caret) + " of " + std::to_string(core.lineCount()) + " lines";
-    }
-    // Either end of the selection may reach the end of a line longer than the caret's limit.
-    for (const Position end : {core.selectionStart(), core.selectionEnd()}) {
-        const int reach = std::max(MaxCaretChar, core.lineLength(end.line) + 1);
-        if (end.line < 1 || end.line > lastLine || end.ch < 1 || end.ch > reach) {
-            return "selection end at " + at(end) + " of " + std::to_string(core.lineCount()) +
-                   " lines";
-        }
-    }
-    std::string joined;
-    for (int i = 1; i <= core.lineCount(); ++i) {
-        joined += (i > 1 ? "\r\n" : "") + core.line(i);
-    }
-    if (joined != core.wholeText()) {
-        return "lines " + quoted(linesOf(core)) + " but whole text " + quoted({core.wholeText()});
-    }
-    return {};
-}
-
 std::string brokenHistory(EditorCore& core, const Lines& baseline) {
     while (core.canRedo()) {
         core.redo();
@@ -215,7 +187,7 @@ std::string brokenHistory(EditorCore& core, const Lines& baseline) {
     if (linesOf(core) != baseline) {
         return "undoing everything gives " + quoted(linesOf(core)) + ", not " + quoted(baseline);
     }
-    if (std::string broken = brokenInvariant(core); !broken.empty()) {
+    if (std::string broken = core.checkInvariants(); !broken.empty()) {
         return "after undoing everything: " + broken;
     }
     while (core.canRedo()) {

@@ -55,7 +55,7 @@ TEST_P(RandomCommands, UndoAllRestoresTheStartAndRedoAllTheEnd) {
         for (int i = 0; i < CommandsPerRun; ++i) {
             driver.runNext(in);
             for (int which : {0, 1}) {
-                ASSERT_EQ(test_support::brokenInvariant(driver.pane(which)), "")
+                ASSERT_EQ(driver.pane(which).checkInvariants(), "")
                     << "round " << round << ", command " << i << ", pane " << which;
             }
         }

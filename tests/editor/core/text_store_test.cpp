@@ -2,6 +2,7 @@
 // right through many edits.
 #include "editor/core/text_store.h"
 
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -93,6 +94,44 @@ TEST(TextStore, WritesOtherBreaksOnRequest) {
     store.assign("a\r\n\r\nb", true);
     EXPECT_EQ(store.textWithBreaks("\n"), "a\n\nb");
     EXPECT_EQ(store.textWithBreaks("\r"), "a\r\rb");
+}
+
+// A call that breaks the store's promises stops a checked build where it happens (a death in
+// the test's child) and is refused elsewhere; either way the text stays as it was.
+TEST(TextStore, ACallThatBreaksItsPromisesChangesNothing) {
+    struct Case {
+        const char* name;
+        void (*call)(TextStore&);
+    };
+    const Case cases[] = {
+        {"insert past the end", [](TextStore& s) { s.insert(99, "x"); }},
+        {"insert between CR and LF", [](TextStore& s) { s.insert(4, "x"); }},
+        {"insert of a lone LF", [](TextStore& s) { s.insert(0, "x\ny"); }},
+        {"erase past the end", [](TextStore& s) { s.erase(5, 99); }},
+        {"erase that overflows", [](TextStore& s) { s.erase(2, SIZE_MAX); }},
+        {"erase of a CR without its LF", [](TextStore& s) { s.erase(2, 2); }},
+        {"erase of an LF without its CR", [](TextStore& s) { s.erase(4, 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextStore store;
+        store.assign("abc\r\ndef", true);
+        EXPECT_DEBUG_DEATH(c.call(store), "a call was refused");
+        expectSameAs(store, "abc\r\ndef");
+    }
+    TextStore empty;
+    EXPECT_DEBUG_DEATH(empty.insert(0, "x"), "a call was refused");
+    EXPECT_EQ(empty.lineCount(), 0u);
+}
+
+TEST(GapBuffer, ARangeBeyondTheTextIsRefused) {
+    GapBuffer buffer;
+    buffer.insert(0, "abcdef");
+    buffer.erase(1, 2); // the gap now in the middle
+    EXPECT_DEBUG_DEATH(buffer.insert(9, "x"), "a call was refused");
+    EXPECT_DEBUG_DEATH(buffer.erase(3, 2), "a call was refused");
+    EXPECT_DEBUG_DEATH(buffer.pieces(2, 3), "a call was refused");
+    EXPECT_EQ(buffer.substr(0, buffer.size()), "adef");
 }
 
 } // namespace

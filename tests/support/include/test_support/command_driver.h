@@ -72,11 +72,6 @@ private:
     std::string historyFault_;
 };
 
-// What holds after every command: the caret on an existing line (line 1 when there are none)
-// and at most at its limit, the anchor as well (it may also stand at the end of a longer line),
-// and the lines joined by CR LF are the whole text. Returns what broke, or nothing.
-std::string brokenInvariant(const EditorCore& core);
-
 // Redoes everything, undoes everything and redoes everything again: the undo must give back
 // `baseline`, and the second redo must end where the first did. Leaves the core at the end of
 // its redo history. Returns what broke, or nothing.

@@ -150,6 +150,13 @@ public:
     // A whole text replaced is copied for the report only while somebody does.
     std::function<bool()> textChangesWanted;
 
+    // --- The rules every command keeps ---
+    // The caret on an existing line (line 1 when there are none) and at most at its limit, the
+    // anchor as well (it may also stand at the end of a longer line), and the lines joined by
+    // CR LF are the whole text. Returns what broke, or nothing. A checked build (one without
+    // NDEBUG: the sanitizer and fuzz builds) checks them after every command and stops there.
+    std::string checkInvariants() const;
+
 private:
     // Everything a command changes between construction and destruction goes back in one undo
     // step; the history decides whether that step continues the run before it.
@@ -191,6 +198,10 @@ private:
     void moveCaret(Position position, bool extend);
     void moveVertically(int lines, bool extend);
     bool reportsTextChanges() const;
+    // wholeText: whether to compare the lines with the whole text, which reads all of it.
+    std::string brokenRule(bool wholeText) const;
+    void checkAfterCommand() const;
+    bool rulesHoldAfterCommand() const;
     // oldText: the text before, where the change is to be reported.
     void resetAfterNewText(bool heldLines, const std::optional<std::string>& oldText);
     SelectionState selectionState() const { return {anchor_, caret_}; }

@@ -1,6 +1,8 @@
 // A byte array with a movable gap, so that edits near the previous edit cost little.
 #pragma once
 
+#include "editor/core/promise.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -35,6 +37,9 @@ public:
     // one does; valid until the next change.
     std::array<std::string_view, 2> pieces(std::size_t pos, std::size_t count) const {
         std::array<std::string_view, 2> out;
+        if (promiseBroken(holdsRange(pos, count), "a range to read lies within the text")) {
+            return out;
+        }
         std::size_t filled = 0;
         if (pos < gapStart_) {
             std::size_t before = std::min(count, gapStart_ - pos);
@@ -48,6 +53,8 @@ public:
         return out;
     }
 
+    char at(std::size_t pos) const { return data_[pos < gapStart_ ? pos : pos + gapLength()]; }
+
     std::string substr(std::size_t pos, std::size_t count) const {
         std::string out;
         out.reserve(count);
@@ -56,6 +63,9 @@ public:
     }
 
     void insert(std::size_t pos, std::string_view bytes) {
+        if (promiseBroken(pos <= size(), "an insert lies within the text")) {
+            return;
+        }
         if (bytes.size() > gapLength()) {
             grow(bytes.size());
         }
@@ -68,6 +78,9 @@ public:
     }
 
     void erase(std::size_t pos, std::size_t count) {
+        if (promiseBroken(holdsRange(pos, count), "a range to erase lies within the text")) {
+            return;
+        }
         moveGapTo(pos);
         gapEnd_ += count;
     }
@@ -88,6 +101,9 @@ public:
 
 private:
     std::size_t gapLength() const { return gapEnd_ - gapStart_; }
+    bool holdsRange(std::size_t pos, std::size_t count) const {
+        return pos <= size() && count <= size() - pos;
+    }
 
     void moveGapTo(std::size_t pos) {
         char* d = data_.get();

@@ -32,9 +32,10 @@ public:
     std::string line(std::size_t line) const;
     std::size_t lineOf(std::size_t offset) const { return index_.lineOf(offset); }
 
-    // Inserts bytes whose only line breaks are CR LF pairs; the store must hold a line.
+    // Inserts bytes whose only line breaks are CR LF pairs into a store that holds a line, at an
+    // offset that does not split a CR LF pair; any other insert is refused.
     void insert(std::size_t offset, std::string_view bytes);
-    // Removes bytes; the range never splits a CR LF pair.
+    // Removes bytes within the text; a range that splits a CR LF pair is refused.
     void erase(std::size_t offset, std::size_t count);
 
     // Between no lines and one empty line, which hold the same (empty) bytes.
@@ -61,6 +62,12 @@ public:
     std::size_t memoryBytes() const { return buffer_.capacity() + index_.memoryBytes(); }
 
 private:
+    // Whether `offset` falls between the CR and the LF of a break.
+    bool splitsBreak(std::size_t offset) const {
+        return offset > 0 && offset < size() && buffer_.at(offset - 1) == '\r' &&
+               buffer_.at(offset) == '\n';
+    }
+
     GapBuffer buffer_;
     LineIndex index_;
 };
