@@ -4,5 +4,5 @@
 #include "os/process.h"
 
 bool ExecuteCommandLine(const std::string& path, std::uint16_t showCode) {
-    return platform::StartAndWait(path, showCode);
+    return redcode::os::StartAndWait(path, showCode);
 }

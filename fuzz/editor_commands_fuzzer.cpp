@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-using redcode::editor::test_support::CommandBytes;
-using redcode::editor::test_support::CommandDriver;
-using redcode::editor::test_support::CommandsPerRun;
+using redcode::test_support::CommandBytes;
+using redcode::test_support::CommandDriver;
+using redcode::test_support::CommandsPerRun;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <optional>
 
-namespace platform {
+namespace redcode::os {
 
 namespace {
 
@@ -147,4 +147,4 @@ ScriptCommand ParseScriptLine(std::string_view line) {
     return command;
 }
 
-} // namespace platform
+} // namespace redcode::os

@@ -14,10 +14,10 @@
 
 namespace {
 
-using platform::ScriptCommand;
+using redcode::os::ScriptCommand;
 
 void Complain(std::size_t lineNumber, const std::string& what) {
-    std::fprintf(stderr, "%s: line %zu: %s\n", platform::kBatchInterpreterName, lineNumber,
+    std::fprintf(stderr, "%s: line %zu: %s\n", redcode::os::kBatchInterpreterName, lineNumber,
                  what.c_str());
 }
 
@@ -82,13 +82,13 @@ void Run(std::size_t lineNumber, const ScriptCommand& command) {
         std::vector<std::string> arguments{command.program};
         arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
         const pid_t child =
-            platform::StartProgram(program, arguments, {.errorStream = errorStream});
+            redcode::os::StartProgram(program, arguments, {.errorStream = errorStream});
         if (child < 0) {
             Complain(lineNumber, "cannot start \"" + program + "\": " + std::strerror(-child));
         } else {
-            platform::SetRunningProgram(child);
-            platform::WaitForProgram(child);
-            platform::SetRunningProgram(0);
+            redcode::os::SetRunningProgram(child);
+            redcode::os::WaitForProgram(child);
+            redcode::os::SetRunningProgram(0);
         }
     }
     if (errorStream != STDERR_FILENO) {
@@ -100,26 +100,27 @@ void Run(std::size_t lineNumber, const ScriptCommand& command) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s SCRIPT\n", platform::kBatchInterpreterName);
+        std::fprintf(stderr, "usage: %s SCRIPT\n", redcode::os::kBatchInterpreterName);
         return 2;
     }
     // Started by an editor that has ended meanwhile: nobody waits for this compile.
-    if (!platform::EndWithParent()) {
+    if (!redcode::os::EndWithParent()) {
         return 1;
     }
     std::string script;
-    if (!platform::ReadWholeFileNoThrow(argv[1], script)) {
-        std::fprintf(stderr, "%s: cannot read \"%s\"\n", platform::kBatchInterpreterName, argv[1]);
+    if (!redcode::os::ReadWholeFileNoThrow(argv[1], script)) {
+        std::fprintf(stderr, "%s: cannot read \"%s\"\n", redcode::os::kBatchInterpreterName,
+                     argv[1]);
         return 1;
     }
 
     std::size_t lineNumber = 0;
-    for (const std::string_view line : platform::SplitScriptLines(script)) {
-        if (platform::Ending()) {
-            platform::EndEverythingBeneath();
+    for (const std::string_view line : redcode::os::SplitScriptLines(script)) {
+        if (redcode::os::Ending()) {
+            redcode::os::EndEverythingBeneath();
         }
         ++lineNumber;
-        const ScriptCommand command = platform::ParseScriptLine(line);
+        const ScriptCommand command = redcode::os::ParseScriptLine(line);
         switch (command.kind) {
         case ScriptCommand::Kind::Blank:
             break;
@@ -134,8 +135,8 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    if (platform::Ending()) {
-        platform::EndEverythingBeneath();
+    if (redcode::os::Ending()) {
+        redcode::os::EndEverythingBeneath();
     }
     return 0;
 }

@@ -5,7 +5,7 @@
 #include <array>
 #include <cctype>
 
-namespace platform {
+namespace redcode::os {
 
 namespace {
 
@@ -74,4 +74,4 @@ bool NamesWindowsDevice(std::string_view path) {
     return IsReservedDeviceName(DeviceNamePart(path));
 }
 
-} // namespace platform
+} // namespace redcode::os

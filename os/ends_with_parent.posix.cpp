@@ -12,7 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace platform {
+namespace redcode::os {
 
 namespace {
 
@@ -123,4 +123,4 @@ void EndEverythingBeneath() {
     std::_Exit(128 + signal);
 }
 
-} // namespace platform
+} // namespace redcode::os

@@ -4,7 +4,7 @@
 
 #include <sys/types.h>
 
-namespace platform {
+namespace redcode::os {
 
 // Makes the interpreter end with its parent: the parent's end sends it SIGTERM, as do a
 // session's end and kill, and every process started beneath it stays its own to end, even
@@ -22,4 +22,4 @@ bool Ending();
 // interpreter as the signal asked.
 [[noreturn]] void EndEverythingBeneath();
 
-} // namespace platform
+} // namespace redcode::os

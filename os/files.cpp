@@ -3,7 +3,7 @@
 
 #include "os/native_files.h"
 
-namespace platform {
+namespace redcode::os {
 
 File::File(File&& other) noexcept : handle_(other.handle_) {
     other.handle_ = kNoHandle;
@@ -29,4 +29,4 @@ void File::Close() {
     handle_ = kNoHandle;
 }
 
-} // namespace platform
+} // namespace redcode::os

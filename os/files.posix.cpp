@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace platform {
+namespace redcode::os {
 
 namespace {
 
@@ -280,4 +280,4 @@ std::string SystemMessage(unsigned long code) {
 
 } // namespace native
 
-} // namespace platform
+} // namespace redcode::os

@@ -15,7 +15,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-namespace platform {
+namespace redcode::os {
 
 namespace {
 
@@ -287,4 +287,4 @@ std::string SystemMessage(unsigned long code) {
 
 } // namespace native
 
-} // namespace platform
+} // namespace redcode::os

@@ -4,7 +4,7 @@
 #include <utility>
 #include <windows.h>
 
-namespace platform {
+namespace redcode::os {
 
 // Holds one handle, or none (INVALID_HANDLE_VALUE), and closes it when it goes out of scope or
 // is closed before. Closing leaves the system's last error as it was, so that a failure can be
@@ -38,4 +38,4 @@ private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
-} // namespace platform
+} // namespace redcode::os

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace redcode::os {
 
 namespace {
 
@@ -31,4 +31,4 @@ bool StartAndWait(const std::string& path, std::uint16_t /*showCode: no window t
     return StartProgramAndWait(interpreter, {interpreter, path}, {.hidden = true}) == 0;
 }
 
-} // namespace platform
+} // namespace redcode::os

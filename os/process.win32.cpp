@@ -8,7 +8,7 @@
 #include <vector>
 #include <windows.h>
 
-namespace platform {
+namespace redcode::os {
 
 namespace {
 
@@ -101,4 +101,4 @@ bool StartAndWait(const std::string& path, std::uint16_t showCode) {
     return true;
 }
 
-} // namespace platform
+} // namespace redcode::os

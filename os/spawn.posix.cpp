@@ -8,7 +8,7 @@
 
 extern char** environ;
 
-namespace platform {
+namespace redcode::os {
 
 namespace {
 
@@ -72,4 +72,4 @@ int StartProgramAndWait(const std::string& path, const std::vector<std::string>&
     return 0;
 }
 
-} // namespace platform
+} // namespace redcode::os

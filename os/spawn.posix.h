@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace platform {
+namespace redcode::os {
 
 // The standard streams a started program gets.
 struct ChildStreams {
@@ -33,4 +33,4 @@ void WaitForProgram(pid_t child);
 int StartProgramAndWait(const std::string& path, const std::vector<std::string>& arguments,
                         const ChildStreams& streams);
 
-} // namespace platform
+} // namespace redcode::os

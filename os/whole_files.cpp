@@ -8,7 +8,7 @@
 
 #include <limits>
 
-namespace platform {
+namespace redcode::os {
 
 namespace {
 
@@ -120,4 +120,4 @@ std::string BeforeSaveCopyName(const std::string& fileName, int attempt) {
     return name;
 }
 
-} // namespace platform
+} // namespace redcode::os

@@ -20,7 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace platform {
+namespace redcode::os {
 
 namespace {
 
@@ -508,4 +508,4 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     }
 }
 
-} // namespace platform
+} // namespace redcode::os

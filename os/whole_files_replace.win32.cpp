@@ -14,7 +14,7 @@
 #include <vector>
 #include <windows.h>
 
-namespace platform {
+namespace redcode::os {
 
 namespace {
 
@@ -375,4 +375,4 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     PutInPlace(path, temporary, target, old.existed);
 }
 
-} // namespace platform
+} // namespace redcode::os

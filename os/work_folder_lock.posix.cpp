@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace redcode::os {
 
 namespace {
 
@@ -59,4 +59,4 @@ WorkFolderLock::~WorkFolderLock() {
     }
 }
 
-} // namespace platform
+} // namespace redcode::os

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-namespace platform {
+namespace redcode::os {
 
 namespace {
 
@@ -42,4 +42,4 @@ WorkFolderLock::~WorkFolderLock() {
     CloseHandle(file);
 }
 
-} // namespace platform
+} // namespace redcode::os

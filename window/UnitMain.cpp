@@ -240,7 +240,7 @@ void TFormMain::ButtonLoadClick(QObject*) {
     if (!OpenTextFileDialog1->Execute()) {
         return;
     }
-    SynEditMain->loadBytes(platform::ReadWholeFile(SystemPath(OpenTextFileDialog1->FileName)));
+    SynEditMain->loadBytes(redcode::os::ReadWholeFile(SystemPath(OpenTextFileDialog1->FileName)));
 }
 
 // Compiles the main pane's text as it stands; the result panes change only on success.
@@ -260,8 +260,8 @@ void TFormMain::ButtonSaveClick(QObject*) {
     if (!SaveTextFileDialog1->Execute()) {
         return;
     }
-    platform::ReplaceWholeFile(SystemPath(SaveTextFileDialog1->FileName),
-                               SynEditMain->core().savedBytes());
+    redcode::os::ReplaceWholeFile(SystemPath(SaveTextFileDialog1->FileName),
+                                  SynEditMain->core().savedBytes());
     OpenTextFileDialog1->FileName = SaveTextFileDialog1->FileName;
 }
 

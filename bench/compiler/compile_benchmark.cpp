@@ -29,9 +29,9 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
     bench::PutPmarsw95OnPath();
 
-    testing_support::ScratchFolder folder("compile bench");
+    redcode::test_support::ScratchFolder folder("compile bench");
     TRedcodeCompiler compiler(folder.WithSeparator());
-    compiler.InputText = testing_support::ReadBytes(argc > 2 ? argv[2] : kWarrior);
+    compiler.InputText = redcode::test_support::ReadBytes(argc > 2 ? argv[2] : kWarrior);
     const std::string in = compiler.InputFileName, out = compiler.OutputFileName,
                       err = compiler.ErrorFileName;
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     }
     // The comparison holds only if the work by hand is the same work.
     bench::CompileByHand(in, out, err);
-    if (testing_support::ReadBytes(out) != compiler.OutputText) {
+    if (redcode::test_support::ReadBytes(out) != compiler.OutputText) {
         std::fprintf(stderr, "the compile by hand did not give the driver's listing\n");
         return 1;
     }

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-using testing_support::ScratchFolder;
+using redcode::test_support::ScratchFolder;
 namespace fs = std::filesystem;
 
 TEST(CompileScript, IsThreeQuotedLinesEndedByCrLf) {
@@ -36,7 +36,7 @@ TEST(CompileScript, DoublesEachPercentSignOfTheFolder) {
 }
 
 TEST(CompilerConstruction, UsesTheProgramFolderAndTouchesNoFile) {
-    EXPECT_EQ(TRedcodeCompiler().OutputFileName, platform::ProgramFolder() + "OutputText.red");
+    EXPECT_EQ(TRedcodeCompiler().OutputFileName, redcode::os::ProgramFolder() + "OutputText.red");
     ScratchFolder scratch;
     const TRedcodeCompiler compiler(scratch.WithSeparator());
     EXPECT_TRUE(fs::is_empty(scratch.Path()));

@@ -24,7 +24,7 @@
 
 extern char** environ;
 
-using namespace testing_support;
+using namespace redcode::test_support;
 using testing::StartsWith;
 using testing::StrEq;
 using testing::ThrowsMessage;
@@ -112,7 +112,7 @@ TEST_F(CompileTest, AProgramFolderThatTheScriptCannotQuoteCompilesInTheUsersOwnF
         SCOPED_TRACE(testing::PrintToString(character));
         const fs::path program = folder.Path() / ("q" + character + "x");
         fs::create_directory(program);
-        TRedcodeCompiler compiler(platform::WorkFolderFor(program.string() + "/"));
+        TRedcodeCompiler compiler(redcode::os::WorkFolderFor(program.string() + "/"));
         compiler.InputText = "DAT 0";
 
         ASSERT_TRUE(compiler.Compile());
@@ -195,7 +195,7 @@ TEST_F(CompileTest, AFifoNamedLikeTheLockFileDoesNotHangTheCompile) {
 TEST_F(CompileTest, AnEmptySourceStillRuns) {
     FakePmarsw95("wc -c < \"$1\" > \"$3\"");
     ASSERT_TRUE(compiler.Compile());
-    EXPECT_TRUE(platform::FileExists(compiler.InputFileName));
+    EXPECT_TRUE(redcode::os::FileExists(compiler.InputFileName));
     EXPECT_EQ(ReadBytes(compiler.InputFileName), "");
     EXPECT_EQ(compiler.OutputText, "0\n");
 }
@@ -289,7 +289,7 @@ TEST_F(CompileTest, AFolderThatCannotBeWrittenRaisesTheCreateErrorAndRunsNothing
 TEST_F(CompileTest, AWorkFolderFoundUnusableRaisesItsProblemAndRunsNothing) {
     FakePmarsw95("touch \"" + programs.File("ran") + "\"");
     const std::string unusable = folder.File("gone") + "/";
-    TRedcodeCompiler stuck(platform::WorkFolderChoice{unusable, std::strerror(EACCES)});
+    TRedcodeCompiler stuck(redcode::os::WorkFolderChoice{unusable, std::strerror(EACCES)});
     stuck.OutputText = "old listing";
     EXPECT_THAT([&] { stuck.Compile(); },
                 ThrowsMessage<EFCreateError>(

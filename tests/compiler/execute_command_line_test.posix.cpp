@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-using namespace testing_support;
+using namespace redcode::test_support;
 namespace fs = std::filesystem;
 
 namespace {

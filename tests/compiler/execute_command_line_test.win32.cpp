@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-using namespace testing_support;
+using namespace redcode::test_support;
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST_F(ExecuteCommandLineTest, RunsTheScriptInTheProgramsFolderWhereverItWasStar
     const ScopedWorkingFolder elsewhere(scratch.Path());
     const std::string marker = scratch.File("working folder.txt");
     EXPECT_TRUE(ExecuteCommandLine(Script("cd> \"" + marker + "\"\r\n"), kHidden));
-    const std::string folder = platform::ProgramFolder();
+    const std::string folder = redcode::os::ProgramFolder();
     EXPECT_EQ(ReadBytes(marker), folder.substr(0, folder.size() - 1) + "\r\n");
 }
 

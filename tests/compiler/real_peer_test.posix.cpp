@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-using namespace testing_support;
+using namespace redcode::test_support;
 namespace fs = std::filesystem;
 
 namespace {

@@ -83,7 +83,7 @@ void DialogRepaintX11Test::ThePaneIsWholeOnScreenAfterADialogClosedOverIt() {
     const qreal scale = window.devicePixelRatio();
     QRect dialogOnScreen;
     bool framedOnScreen = false;
-    testing_support::SelfAnsweringDialog<TOpenTextFileDialog> dialog(
+    redcode::test_support::SelfAnsweringDialog<TOpenTextFileDialog> dialog(
         &window, [&](QFileDialog& shown) {
             // Every row of the frame has something of the dialog's in it once it is drawn: a
             // while that a busy machine needs (CTest runs a test beside it that keeps a
@@ -139,8 +139,8 @@ int main(int argc, char** argv) {
         return QTest::qExec(&test, argc, argv);
     }
     QCoreApplication application(argc, argv);
-    const testing_support::ScratchFolder openboxSettings("redcode dialog repaint");
-    testing_support::XSession session;
+    const redcode::test_support::ScratchFolder openboxSettings("redcode dialog repaint");
+    redcode::test_support::XSession session;
     QString failure = session.Start(QSize(1920, 1200));
     if (failure.isEmpty()) {
         failure = session.StartOpenbox(QString::fromStdString(openboxSettings.Path().string()));
@@ -155,8 +155,8 @@ int main(int argc, char** argv) {
     QProcess onServer;
     onServer.setProcessEnvironment(environment);
     onServer.setProcessChannelMode(QProcess::ForwardedChannels);
-    testing_support::StartOwned(onServer, QCoreApplication::applicationFilePath(),
-                                QCoreApplication::arguments().mid(1));
+    redcode::test_support::StartOwned(onServer, QCoreApplication::applicationFilePath(),
+                                      QCoreApplication::arguments().mid(1));
     if (!onServer.waitForFinished(-1) || onServer.exitStatus() != QProcess::NormalExit) {
         std::fprintf(stderr, "the test on the X server did not end normally\n");
         return 1;

@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-using testing_support::InWindow;
+using redcode::test_support::InWindow;
 
 class DockLayoutTest : public QObject {
     Q_OBJECT

@@ -14,8 +14,8 @@
 #include <functional>
 #include <stdexcept>
 
-using testing_support::MessageBoxAnswerer;
-using testing_support::RecordingMessageBoxPresenter;
+using redcode::test_support::MessageBoxAnswerer;
+using redcode::test_support::RecordingMessageBoxPresenter;
 
 namespace {
 
@@ -177,7 +177,7 @@ void MessageBoxesTest::RealBoxesShowCaptionIconOneOkAndPlainText() {
         ShowMessageBox(nullptr, kTitle, "<b>no</b>");
     }
     QCOMPARE(answerer.seen.size(), 1);
-    const testing_support::SeenBox& seen = answerer.seen[0];
+    const redcode::test_support::SeenBox& seen = answerer.seen[0];
     QCOMPARE(seen.caption, kTitle);
     QCOMPARE(seen.text, text);
     QCOMPARE(seen.icon, icon);

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QTest>
 
-using testing_support::PointerDrag;
+using redcode::test_support::PointerDrag;
 
 namespace {
 

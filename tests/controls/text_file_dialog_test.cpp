@@ -27,10 +27,10 @@
 
 namespace {
 
-using testing_support::MessageBoxAnswerer;
-using testing_support::NameField;
-using testing_support::SelfAnsweringDialog;
-using Script = testing_support::DialogScript;
+using redcode::test_support::MessageBoxAnswerer;
+using redcode::test_support::NameField;
+using redcode::test_support::SelfAnsweringDialog;
+using Script = redcode::test_support::DialogScript;
 
 std::unique_ptr<TTextFileDialog> MakeDialog(const QString& kind, QWidget* parent, Script script) {
     if (kind == "open") {

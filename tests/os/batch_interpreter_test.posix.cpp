@@ -3,16 +3,16 @@
 
 #include <gtest/gtest.h>
 
-using platform::ParseScriptLine;
-using platform::ScriptCommand;
+using redcode::os::ParseScriptLine;
+using redcode::os::ScriptCommand;
 using Kind = ScriptCommand::Kind;
 
 TEST(ScriptLines, EndAtCrLfOrLf) {
     using Lines = std::vector<std::string_view>;
-    EXPECT_EQ(platform::SplitScriptLines("a\r\nb\nc"), (Lines{"a", "b", "c"}));
-    EXPECT_EQ(platform::SplitScriptLines("a\r\n\r\n"), (Lines{"a", ""}));
-    EXPECT_EQ(platform::SplitScriptLines("a\rb\r"), (Lines{"a\rb\r"}));
-    EXPECT_EQ(platform::SplitScriptLines(""), Lines{});
+    EXPECT_EQ(redcode::os::SplitScriptLines("a\r\nb\nc"), (Lines{"a", "b", "c"}));
+    EXPECT_EQ(redcode::os::SplitScriptLines("a\r\n\r\n"), (Lines{"a", ""}));
+    EXPECT_EQ(redcode::os::SplitScriptLines("a\rb\r"), (Lines{"a\rb\r"}));
+    EXPECT_EQ(redcode::os::SplitScriptLines(""), Lines{});
 }
 
 TEST(ScriptLines, TheDriversThreeLinesReadAsMeant) {

@@ -57,7 +57,7 @@ constexpr PathCase kPaths[] = {
 
 TEST(DeviceNamesTest, TellsDevicesFromFiles) {
     for (const PathCase& entry : kPaths) {
-        EXPECT_EQ(platform::NamesWindowsDevice(entry.path), entry.device) << entry.path;
+        EXPECT_EQ(redcode::os::NamesWindowsDevice(entry.path), entry.device) << entry.path;
     }
 }
 

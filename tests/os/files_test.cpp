@@ -7,8 +7,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-using platform::File;
-using platform::FileExists;
+using redcode::os::File;
+using redcode::os::FileExists;
+using redcode::test_support::ReadBytes;
+using redcode::test_support::ScratchFolder;
+using redcode::test_support::WriteBytes;
 using testing::AllOf;
 using testing::EndsWith;
 using testing::Gt;
@@ -17,14 +20,11 @@ using testing::ResultOf;
 using testing::SizeIs;
 using testing::StartsWith;
 using testing::ThrowsMessage;
-using testing_support::ReadBytes;
-using testing_support::ScratchFolder;
-using testing_support::WriteBytes;
 
 namespace fs = std::filesystem;
 
 TEST(ProgramFolder, IsTheFolderOfTheRunningExecutableWithItsSeparator) {
-    const std::string folder = platform::ProgramFolder();
+    const std::string folder = redcode::os::ProgramFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), static_cast<char>(fs::path::preferred_separator));
     EXPECT_TRUE(FileExists(folder + TEST_EXECUTABLE_NAME));

@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-using platform::File;
+using redcode::os::File;
+using redcode::test_support::ScratchFolder;
 using testing::StrEq;
 using testing::ThrowsMessage;
-using testing_support::ScratchFolder;
 
 namespace fs = std::filesystem;
 
@@ -27,7 +27,7 @@ TEST(FileExistsOnPosix, ALinkToAFolderCountsAsAbsent) {
     ScratchFolder scratch;
     fs::create_directory(scratch.Path() / "folder");
     fs::create_directory_symlink(scratch.Path() / "folder", scratch.Path() / "link to folder");
-    EXPECT_FALSE(platform::FileExists(scratch.File("link to folder")));
+    EXPECT_FALSE(redcode::os::FileExists(scratch.File("link to folder")));
 }
 
 TEST(FileErrorsOnPosix, GiveThePathAndStrerrorsText) {
@@ -37,7 +37,7 @@ TEST(FileErrorsOnPosix, GiveThePathAndStrerrorsText) {
                 ThrowsMessage<EFOpenError>(
                     StrEq("Cannot open file \"" + absent + "\". " + std::strerror(ENOENT))));
 
-    const std::string folder = testing_support::UnwritableFolder(scratch);
+    const std::string folder = redcode::test_support::UnwritableFolder(scratch);
     if (folder.empty()) {
         GTEST_SKIP() << "no folder here refuses new files";
     }
@@ -58,7 +58,7 @@ TEST(FileErrorsOnPosix, AFileAnotherProgramHoldsIsSaidToBeInUse) {
     using Attempt = std::pair<const char*, std::function<void()>>;
     const std::vector<Attempt> attempts = {
         {"creating it", [&] { File::CreateForWriting(path); }},
-        {"saving over it", [&] { platform::ReplaceWholeFile(path, "new"); }},
+        {"saving over it", [&] { redcode::os::ReplaceWholeFile(path, "new"); }},
     };
     for (const auto& [what, create] : attempts) {
         EXPECT_THAT(create, ThrowsMessage<EFCreateError>(StrEq(inUse))) << what;
@@ -105,11 +105,11 @@ TEST(WorkFolderOnPosix, IsTheProgramsFolderWhereWritableElseTheUsersOwn) {
             }
             return text;
         };
-        EXPECT_TRUE(testing_support::RunUnprivileged([&] {
+        EXPECT_TRUE(redcode::test_support::RunUnprivileged([&] {
             for (const auto& [name, value] : c.environment) {
                 value == nullptr ? unsetenv(name) : setenv(name, expand(value).c_str(), 1);
             }
-            const std::string folder = platform::WorkFolderFor(s + "/" + c.program + "/");
+            const std::string folder = redcode::os::WorkFolderFor(s + "/" + c.program + "/");
             struct stat status {};
             const bool made = stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
             const bool own =
@@ -136,21 +136,22 @@ TEST(WorkFolderOnPosix, APlaceAnotherUserPreparedIsPassedOverAndTheUsersOwnIsClo
     }
     // The other user's folder in the first shared place, open to all; a link to a folder of the
     // other user's in the second.
-    ASSERT_TRUE(testing_support::RunUnprivileged(
+    ASSERT_TRUE(redcode::test_support::RunUnprivileged(
         [&] {
             const std::string planted = s + "/shared/tarnwicks-redcode-editor";
             fs::create_directory(s + "/trap");
             fs::create_directory_symlink(s + "/trap", s + "/linked/tarnwicks-redcode-editor");
             return mkdir(planted.c_str(), 0777) == 0 && chmod(planted.c_str(), 0777) == 0;
         },
-        {}, testing_support::kOtherUnprivilegedUser));
+        {}, redcode::test_support::kOtherUnprivilegedUser));
     fs::create_directory(scratch.Path() / "refusing");
     for (const char* runtime : {"shared", "linked"}) {
         SCOPED_TRACE(runtime);
-        EXPECT_TRUE(testing_support::RunUnprivileged([&] {
+        EXPECT_TRUE(redcode::test_support::RunUnprivileged([&] {
             setenv("XDG_RUNTIME_DIR", (s + "/" + runtime).c_str(), 1);
             setenv("XDG_CACHE_HOME", (s + "/shared/cache").c_str(), 1);
-            const platform::WorkFolderChoice choice = platform::ChooseWorkFolder(s + "/refusing/");
+            const redcode::os::WorkFolderChoice choice =
+                redcode::os::ChooseWorkFolder(s + "/refusing/");
             return choice.folder == s + "/shared/cache/tarnwicks-redcode-editor/" &&
                    choice.problem.empty();
         }));
@@ -158,13 +159,13 @@ TEST(WorkFolderOnPosix, APlaceAnotherUserPreparedIsPassedOverAndTheUsersOwnIsClo
     EXPECT_TRUE(fs::is_empty(scratch.Path() / "trap"));
 
     // The user's own folder left open, as an older version or a hand may have made it.
-    EXPECT_TRUE(testing_support::RunUnprivileged([&] {
+    EXPECT_TRUE(redcode::test_support::RunUnprivileged([&] {
         const std::string own = s + "/shared/cache/tarnwicks-redcode-editor";
         chmod(own.c_str(), 0755);
         setenv("XDG_RUNTIME_DIR", (s + "/linked").c_str(), 1);
         setenv("XDG_CACHE_HOME", (s + "/shared/cache").c_str(), 1);
         struct stat status {};
-        return platform::WorkFolderFor(s + "/refusing/") == own + "/" &&
+        return redcode::os::WorkFolderFor(s + "/refusing/") == own + "/" &&
                stat(own.c_str(), &status) == 0 && (status.st_mode & 07777) == 0700;
     }));
 }
@@ -179,29 +180,30 @@ TEST(WorkFolderOnPosix, TheChainGoesOnPastAnUnusablePlaceAndNamesTheLastOneWhere
     fs::create_directory(scratch.Path() / "refusing");
     fs::create_directory(scratch.Path() / "home");
     fs::permissions(scratch.Path() / "home", fs::perms::all);
-    EXPECT_TRUE(testing_support::RunUnprivileged([&] {
+    EXPECT_TRUE(redcode::test_support::RunUnprivileged([&] {
         setenv("XDG_RUNTIME_DIR", (s + "/refusing").c_str(), 1);
         unsetenv("XDG_CACHE_HOME");
         setenv("HOME", (s + "/home").c_str(), 1);
-        return platform::WorkFolderFor(s + "/refusing/") ==
+        return redcode::os::WorkFolderFor(s + "/refusing/") ==
                s + "/home/.cache/tarnwicks-redcode-editor/";
     }));
     // nobody's home in the user database, /nonexistent, cannot be made.
-    EXPECT_TRUE(testing_support::RunUnprivileged([&] {
+    EXPECT_TRUE(redcode::test_support::RunUnprivileged([&] {
         setenv("XDG_RUNTIME_DIR", (s + "/refusing").c_str(), 1);
         unsetenv("XDG_CACHE_HOME");
         unsetenv("HOME");
-        const platform::WorkFolderChoice choice = platform::ChooseWorkFolder(s + "/refusing/");
+        const redcode::os::WorkFolderChoice choice =
+            redcode::os::ChooseWorkFolder(s + "/refusing/");
         return choice.folder == "/nonexistent/.cache/tarnwicks-redcode-editor/" &&
-               choice.problem == platform::native::SystemMessage(EACCES);
+               choice.problem == redcode::os::native::SystemMessage(EACCES);
     }));
 }
 
 // A link in a work file's place is never written through.
 TEST(FileCreate, RefusesASymbolicLinkInTheWorkFilesPlace) {
     ScratchFolder scratch;
-    testing_support::WriteBytes(scratch.File("victim.txt"), "the user's own");
+    redcode::test_support::WriteBytes(scratch.File("victim.txt"), "the user's own");
     fs::create_symlink(scratch.Path() / "victim.txt", scratch.Path() / "InputText.red");
     EXPECT_THROW(File::CreateForWriting(scratch.File("InputText.red")), EFCreateError);
-    EXPECT_EQ(testing_support::ReadBytes(scratch.File("victim.txt")), "the user's own");
+    EXPECT_EQ(redcode::test_support::ReadBytes(scratch.File("victim.txt")), "the user's own");
 }

@@ -12,10 +12,10 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-using platform::File;
+using redcode::os::File;
+using redcode::test_support::ScratchFolder;
 using testing::StrEq;
 using testing::ThrowsMessage;
-using testing_support::ScratchFolder;
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST(FileErrorsOnWindows, AResultFileHeldForWritingWithReadSharingCanBeRead) {
 // is left in neither.
 TEST(WorkFolderOnWindows, BesideTheUnpackedProgramWhereItsFolderTakesFilesElseInLocalAppData) {
     ScratchFolder program("program folder");
-    EXPECT_EQ(platform::WorkFolderFor(program.WithSeparator()), program.WithSeparator());
+    EXPECT_EQ(redcode::os::WorkFolderFor(program.WithSeparator()), program.WithSeparator());
     EXPECT_TRUE(std::filesystem::is_empty(program.Path()));
 
     wchar_t* known = nullptr;
@@ -84,11 +84,11 @@ TEST(WorkFolderOnWindows, BesideTheUnpackedProgramWhereItsFolderTakesFilesElseIn
         std::filesystem::path(known) / L"Tarnwick's Redcode Editor";
     CoTaskMemFree(known);
     const std::string gone = program.WithSeparator() + "gone\\";
-    EXPECT_EQ(platform::WorkFolderFor(gone), expected.string() + "\\");
+    EXPECT_EQ(redcode::os::WorkFolderFor(gone), expected.string() + "\\");
     EXPECT_TRUE(std::filesystem::is_directory(expected));
 
     ScratchFolder installed("installed program");
     std::ofstream(installed.File("installed.txt")) << "installed by the installer\n";
-    EXPECT_EQ(platform::WorkFolderFor(installed.WithSeparator()), expected.string() + "\\");
+    EXPECT_EQ(redcode::os::WorkFolderFor(installed.WithSeparator()), expected.string() + "\\");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(installed.Path()), {}), 1);
 }

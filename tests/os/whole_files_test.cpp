@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-using namespace testing_support;
-using platform::ReadWholeFile;
-using platform::ReplaceWholeFile;
+using namespace redcode::test_support;
+using redcode::os::ReadWholeFile;
+using redcode::os::ReplaceWholeFile;
 namespace fs = std::filesystem;
 
 TEST(ReadWholeFile, GivesEveryByteOrTheOpenError) {
@@ -43,11 +43,11 @@ TEST(WholeFileReaders, AnAbsentFileOrAFolderIsEmptyToOneAndAFailureToTheOther) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string got = "from before";
-        EXPECT_TRUE(platform::ReadWholeFileAbsentAsEmpty(scratch.File(c.name), got));
+        EXPECT_TRUE(redcode::os::ReadWholeFileAbsentAsEmpty(scratch.File(c.name), got));
         EXPECT_EQ(got, c.content);
 
         got = "from before";
-        EXPECT_EQ(platform::ReadWholeFileNoThrow(scratch.File(c.name), got), c.present);
+        EXPECT_EQ(redcode::os::ReadWholeFileNoThrow(scratch.File(c.name), got), c.present);
         EXPECT_EQ(got, c.content);
     }
 }
@@ -58,12 +58,12 @@ TEST(WriteWholeFile, LeavesExactlyTheNewBytesOrRaisesTheCreateError) {
     const std::string path = scratch.File("InputText.red");
     WriteBytes(path, "an older and longer content");
     const std::string bytes("a\0\tb\x80\xff\r\n", 8);
-    platform::WriteWholeFile(path, bytes);
+    redcode::os::WriteWholeFile(path, bytes);
     EXPECT_EQ(ReadBytes(path), bytes);
-    platform::WriteWholeFile(path, "");
+    redcode::os::WriteWholeFile(path, "");
     EXPECT_EQ(ReadBytes(path), "");
     fs::create_directory(scratch.Path() / "folder");
-    EXPECT_THROW(platform::WriteWholeFile(scratch.File("folder"), "x"), EFCreateError);
+    EXPECT_THROW(redcode::os::WriteWholeFile(scratch.File("folder"), "x"), EFCreateError);
 }
 
 TEST(ReplaceWholeFile, WritesANewFileOrReplacesAnOldOneLeavingNothingElse) {

@@ -28,8 +28,8 @@
 #include <utility>
 #include <vector>
 
-using namespace testing_support;
-using platform::ReplaceWholeFile;
+using namespace redcode::test_support;
+using redcode::os::ReplaceWholeFile;
 using testing::StartsWith;
 using testing::StrEq;
 using testing::Throws;
@@ -56,20 +56,20 @@ TEST(ReadingWholeFilesOnPosix, EachReaderTakesAFileThatBeliesItsSizeByItsOwnRule
         GTEST_SKIP() << "no file here reads shorter than its size";
     }
     std::string got;
-    EXPECT_EQ(platform::ReadWholeFile(promisesMore), ReadBytes(promisesMore));
-    EXPECT_FALSE(platform::ReadWholeFileAbsentAsEmpty(promisesMore, got));
-    EXPECT_TRUE(platform::ReadWholeFileNoThrow(promisesMore, got));
+    EXPECT_EQ(redcode::os::ReadWholeFile(promisesMore), ReadBytes(promisesMore));
+    EXPECT_FALSE(redcode::os::ReadWholeFileAbsentAsEmpty(promisesMore, got));
+    EXPECT_TRUE(redcode::os::ReadWholeFileNoThrow(promisesMore, got));
     EXPECT_EQ(got, ReadBytes(promisesMore));
 
     const std::string promisesNothing = "/proc/self/status";
-    EXPECT_EQ(platform::ReadWholeFile(promisesNothing).rfind("Name:", 0), 0u);
-    EXPECT_TRUE(platform::ReadWholeFileAbsentAsEmpty(promisesNothing, got));
+    EXPECT_EQ(redcode::os::ReadWholeFile(promisesNothing).rfind("Name:", 0), 0u);
+    EXPECT_TRUE(redcode::os::ReadWholeFileAbsentAsEmpty(promisesNothing, got));
     EXPECT_EQ(got, "");
-    EXPECT_TRUE(platform::ReadWholeFileNoThrow(promisesNothing, got));
+    EXPECT_TRUE(redcode::os::ReadWholeFileNoThrow(promisesNothing, got));
     EXPECT_EQ(got.rfind("Name:", 0), 0u) << got;
 
-    EXPECT_FALSE(platform::ReadWholeFileNoThrow("/proc/self/mem", got));
-    EXPECT_THROW(platform::ReadWholeFile("/proc/self/mem"), EReadError);
+    EXPECT_FALSE(redcode::os::ReadWholeFileNoThrow("/proc/self/mem", got));
+    EXPECT_THROW(redcode::os::ReadWholeFile("/proc/self/mem"), EReadError);
 }
 
 // A work file that a full disk cuts short is removed, and the create error says why.
@@ -79,7 +79,7 @@ TEST(WriteWholeFileOnPosix, AFullDiskLeavesNoPartOfTheFileAndGivesTheSystemsReas
     WriteBytes(path, "the last compile's source");
     {
         ScopedFileSizeLimit full(1000);
-        EXPECT_THAT([&] { platform::WriteWholeFile(path, std::string(5000, 'x')); },
+        EXPECT_THAT([&] { redcode::os::WriteWholeFile(path, std::string(5000, 'x')); },
                     ThrowsMessage<EFCreateError>(
                         StrEq("Cannot create file \"" + path + "\". " + std::strerror(EFBIG))));
     }
@@ -154,9 +154,9 @@ TEST(WholeFilesOnPosix, APipeSocketOrDeviceIsRefusedWithoutWaitingAndStays) {
         std::string bytes;
         {
             PipePartner writer(pipe, O_WRONLY);
-            EXPECT_THAT([&] { platform::ReadWholeFile(path); },
+            EXPECT_THAT([&] { redcode::os::ReadWholeFile(path); },
                         ThrowsMessage<EFOpenError>(StrEq(refusal)));
-            EXPECT_THAT([&] { platform::ReadWholeFileAbsentAsEmpty(path, bytes); },
+            EXPECT_THAT([&] { redcode::os::ReadWholeFileAbsentAsEmpty(path, bytes); },
                         ThrowsMessage<EFOpenError>(StrEq(refusal)));
         }
     }
@@ -197,7 +197,7 @@ TEST(ReadingWholeFilesOnPosix, TheScriptReaderStillReadsAPipe) {
         close(fd);
     });
     std::string got;
-    EXPECT_TRUE(platform::ReadWholeFileNoThrow(pipe, got));
+    EXPECT_TRUE(redcode::os::ReadWholeFileNoThrow(pipe, got));
     writer.join();
     EXPECT_TRUE(written) << "the reader never opened the pipe";
     EXPECT_EQ(got, "echo piped\r\n");

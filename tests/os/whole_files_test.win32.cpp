@@ -17,7 +17,7 @@
 #include <map>
 #include <string>
 
-using namespace testing_support;
+using namespace redcode::test_support;
 using testing::StartsWith;
 using testing::StrEq;
 using testing::ThrowsMessage;
@@ -29,7 +29,7 @@ TEST(ReplaceWholeFileOnWindows, AFileAnotherProgramHoldsRaisesTheCreateErrorAndS
     const HANDLE other = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
-    EXPECT_THROW(platform::ReplaceWholeFile(path, "new"), EFCreateError);
+    EXPECT_THROW(redcode::os::ReplaceWholeFile(path, "new"), EFCreateError);
     CloseHandle(other);
     EXPECT_EQ(ReadBytes(path), "old content");
 }
@@ -46,10 +46,10 @@ TEST(WholeFilesOnWindows, ADeviceOrPipeIsRefusedByLoadAndSaveWithoutOpeningIt) {
     for (const std::string& path :
          {std::string("NUL"), std::string("COM1"), std::string("con.red"), pipe}) {
         SCOPED_TRACE(path);
-        EXPECT_THAT([&] { platform::ReadWholeFile(path); },
+        EXPECT_THAT([&] { redcode::os::ReadWholeFile(path); },
                     ThrowsMessage<EFOpenError>(
                         StrEq("Cannot open file \"" + path + "\". Not a regular file")));
-        EXPECT_THAT([&] { platform::ReplaceWholeFile(path, "new"); },
+        EXPECT_THAT([&] { redcode::os::ReplaceWholeFile(path, "new"); },
                     ThrowsMessage<EFCreateError>(
                         StrEq("Cannot create file \"" + path + "\". Not a regular file")));
     }
@@ -70,7 +70,7 @@ TEST(ReplaceWholeFileOnWindows, AFileWithASecondNameIsRewrittenInPlaceForBothNam
     ASSERT_TRUE(CreateHardLinkA(second.c_str(), path.c_str(), nullptr));
     const std::string longer = "new" + std::string(10000, 'x');
     for (const std::string& bytes : {longer, std::string("new")}) {
-        platform::ReplaceWholeFile(path, bytes);
+        redcode::os::ReplaceWholeFile(path, bytes);
         EXPECT_EQ(ReadBytes(path), bytes);
         EXPECT_EQ(ReadBytes(second), bytes);
     }
@@ -107,7 +107,7 @@ TEST(ReplaceWholeFileOnWindows, ThroughALinkTheFileItNamesIsWrittenAndTheLinkSta
             GTEST_SKIP() << "no symbolic links can be made here";
         }
 
-        platform::ReplaceWholeFile(link, "new");
+        redcode::os::ReplaceWholeFile(link, "new");
         EXPECT_EQ(ReadBytes(real), "new");
         EXPECT_TRUE(std::filesystem::is_symlink(link));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files),
@@ -159,8 +159,8 @@ TEST(ReplaceStepFailing, AfterTheOldFileWasMovedAwayTheNewFileStillTakesItsPlace
     ScratchFolder scratch;
     const std::string path = scratch.File("warrior.red");
     WriteBytes(path, "old content");
-    const platform::ScopedReplaceFileStep failing(ReplaceFailingAfterMovingTheOldFileAway);
-    platform::ReplaceWholeFile(path, "new content");
+    const redcode::os::ScopedReplaceFileStep failing(ReplaceFailingAfterMovingTheOldFileAway);
+    redcode::os::ReplaceWholeFile(path, "new content");
     EXPECT_EQ(FilesIn(scratch.Path()),
               (std::map<std::string, std::string>{{"warrior.red", "new content"}}));
 }
@@ -169,8 +169,8 @@ TEST(ReplaceStepFailing, WhenTheNewFileCannotFollowItIsKeptAndTheWriteErrorRaise
     ScratchFolder scratch;
     const std::string path = scratch.File("warrior.red");
     WriteBytes(path, "old content");
-    const platform::ScopedReplaceFileStep failing(ReplaceFailingWhileTheNameIsTaken);
-    EXPECT_THROW(platform::ReplaceWholeFile(path, "new content"), EWriteError);
+    const redcode::os::ScopedReplaceFileStep failing(ReplaceFailingWhileTheNameIsTaken);
+    EXPECT_THROW(redcode::os::ReplaceWholeFile(path, "new content"), EWriteError);
     const auto files = FilesIn(scratch.Path());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files.begin()->second, "new content"); // the temporary file, beside the target
@@ -183,11 +183,11 @@ TEST(ReplaceStepFailing, ARefusedSwapRaisesTheCreateErrorWithTheSystemsReason) {
     ScratchFolder scratch;
     const std::string path = scratch.File("warrior.red");
     WriteBytes(path, "old content");
-    const platform::ScopedReplaceFileStep refusing(ReplaceRefused);
-    EXPECT_THAT([&] { platform::ReplaceWholeFile(path, "new content"); },
+    const redcode::os::ScopedReplaceFileStep refusing(ReplaceRefused);
+    EXPECT_THAT([&] { redcode::os::ReplaceWholeFile(path, "new content"); },
                 ThrowsMessage<EFCreateError>(StrEq(
                     "Cannot create file \"" + path + "\". " +
-                    TrimSystemErrorText(platform::native::SystemMessage(ERROR_ACCESS_DENIED)))));
+                    TrimSystemErrorText(redcode::os::native::SystemMessage(ERROR_ACCESS_DENIED)))));
     EXPECT_EQ(FilesIn(scratch.Path()),
               (std::map<std::string, std::string>{{"warrior.red", "old content"}}));
 }
@@ -212,19 +212,19 @@ TEST(ReplaceWholeFileInPlace, KeepsTheOldBytesInACopyUntilTheNewOnesAreFlushed) 
     ScratchFolder scratch;
     const std::string path = FileWithASecondName(scratch, "warrior.red");
     {
-        const platform::ScopedInPlaceWriteStep cutShort(
+        const redcode::os::ScopedInPlaceWriteStep cutShort(
             [](void* file, std::string_view bytes) -> unsigned long {
                 DWORD written = 0;
                 WriteFile(file, bytes.data(), 3, &written, nullptr);
                 return ERROR_DISK_FULL;
             });
-        EXPECT_THROW(platform::ReplaceWholeFile(path, "NEW TEXT"), EWriteError);
+        EXPECT_THROW(redcode::os::ReplaceWholeFile(path, "NEW TEXT"), EWriteError);
     }
     EXPECT_EQ(ReadBytes(scratch.File("warrior.red.before-save")), "old content");
 
     std::map<std::string, std::string> whileWriting;
     {
-        const platform::ScopedInPlaceWriteStep watching(
+        const redcode::os::ScopedInPlaceWriteStep watching(
             [&](void* file, std::string_view bytes) -> unsigned long {
                 whileWriting = FilesIn(scratch.Path());
                 DWORD written = 0;
@@ -232,7 +232,7 @@ TEST(ReplaceWholeFileInPlace, KeepsTheOldBytesInACopyUntilTheNewOnesAreFlushed) 
                                              &written, nullptr);
                 return wrote && written == bytes.size() ? 0 : ERROR_WRITE_FAULT;
             });
-        platform::ReplaceWholeFile(path, "newer");
+        redcode::os::ReplaceWholeFile(path, "newer");
     }
     EXPECT_EQ(whileWriting["warrior.red.before-save-2"], "NEW content");
     EXPECT_EQ(FilesIn(scratch.Path()),
@@ -248,10 +248,11 @@ TEST(ReplaceWholeFileInPlace, WithNoPlaceForACopyIsRefusedAndChangesNothing) {
     ScratchFolder scratch;
     const std::string name(250, 'w');
     const std::string path = FileWithASecondName(scratch, name);
-    EXPECT_THAT([&] { platform::ReplaceWholeFile(path, "new content"); },
-                ThrowsMessage<EFCreateError>(StartsWith(
-                    "Cannot create file \"" + platform::WorkFolderFor(platform::ProgramFolder()) +
-                    name + ".before-save\". ")));
+    EXPECT_THAT([&] { redcode::os::ReplaceWholeFile(path, "new content"); },
+                ThrowsMessage<EFCreateError>(
+                    StartsWith("Cannot create file \"" +
+                               redcode::os::WorkFolderFor(redcode::os::ProgramFolder()) + name +
+                               ".before-save\". ")));
     EXPECT_EQ(FilesIn(scratch.Path()), (std::map<std::string, std::string>{
                                            {"second.red", "old content"}, {name, "old content"}}));
 }

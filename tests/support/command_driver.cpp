@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace redcode::editor::test_support {
+namespace redcode::test_support {
 
 namespace {
 
@@ -199,4 +199,4 @@ std::string brokenHistory(EditorCore& core, const Lines& baseline) {
     return {};
 }
 
-} // namespace redcode::editor::test_support
+} // namespace redcode::test_support

@@ -8,7 +8,7 @@
 
 namespace fs = std::filesystem;
 
-namespace testing_support {
+namespace redcode::test_support {
 
 fs::path PathOf(const std::string& path) {
     return fs::path(std::u8string(path.begin(), path.end()));
@@ -58,4 +58,4 @@ ScopedWorkingFolder::~ScopedWorkingFolder() {
     fs::current_path(saved_);
 }
 
-} // namespace testing_support
+} // namespace redcode::test_support

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <windows.h>
 
-namespace testing_support {
+namespace redcode::test_support {
 
 int OpenHandleCount() {
     DWORD count = 0;
@@ -33,4 +33,4 @@ std::string ProgramPath(std::string hostPath) {
     return hostPath;
 }
 
-} // namespace testing_support
+} // namespace redcode::test_support

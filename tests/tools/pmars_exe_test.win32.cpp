@@ -10,7 +10,7 @@
 #include <vector>
 #include <windows.h>
 
-using namespace testing_support;
+using namespace redcode::test_support;
 namespace fs = std::filesystem;
 
 namespace {

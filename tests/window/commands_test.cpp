@@ -21,7 +21,7 @@
 
 #include <filesystem>
 
-using namespace testing_support;
+using namespace redcode::test_support;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <memory>
 
-using namespace testing_support;
+using namespace redcode::test_support;
 
 class FileNamesTest : public QObject {
     Q_OBJECT

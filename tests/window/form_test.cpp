@@ -19,8 +19,8 @@
 
 #include <stdexcept>
 
-using testing_support::RecordingMessageBoxPresenter;
-using testing_support::ScopedClipboardProvider;
+using redcode::test_support::RecordingMessageBoxPresenter;
+using redcode::test_support::ScopedClipboardProvider;
 
 namespace {
 

@@ -18,9 +18,9 @@
 
 namespace {
 
-using testing_support::StartOwned;
-using testing_support::Stop;
-using testing_support::WaitUntil;
+using redcode::test_support::StartOwned;
+using redcode::test_support::Stop;
+using redcode::test_support::WaitUntil;
 
 const QRect kScreen(0, 0, 1600, 1200);
 const QSize kClientSize(1291, 1037);
@@ -237,7 +237,7 @@ private:
         }
     }
 
-    testing_support::XSession x_;
+    redcode::test_support::XSession x_;
     QProcess program_;
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = XCB_WINDOW_NONE;
@@ -267,7 +267,7 @@ void FramePlacementTest::FirstShowCentresTheOuterWindow_data() {
 void FramePlacementTest::FirstShowCentresTheOuterWindow() {
     QFETCH(QString, manager);
     QFETCH(bool, framed);
-    const testing_support::ScratchFolder scratch("redcode frame placement");
+    const redcode::test_support::ScratchFolder scratch("redcode frame placement");
     ProgramOnX session;
     QString failure = session.Start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));

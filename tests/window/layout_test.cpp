@@ -9,8 +9,8 @@
 
 #include <map>
 
-using testing_support::InWindow;
-using testing_support::PointerDrag;
+using redcode::test_support::InWindow;
+using redcode::test_support::PointerDrag;
 
 namespace {
 

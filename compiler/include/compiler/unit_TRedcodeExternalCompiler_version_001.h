@@ -19,8 +19,8 @@ public:
     // Work files in the folder chosen for them: by default the folder of the running
     // executable, or where it cannot be written, the user's own work folder. A problem the
     // choice found with the folder is what Compile raises.
-    explicit TRedcodeCompiler(const platform::WorkFolderChoice& workFolder =
-                                  platform::ChooseWorkFolder(platform::ProgramFolder()));
+    explicit TRedcodeCompiler(const redcode::os::WorkFolderChoice& workFolder =
+                                  redcode::os::ChooseWorkFolder(redcode::os::ProgramFolder()));
     // Work files in workFolder, which must end with its separator.
     explicit TRedcodeCompiler(const std::string& workFolder);
     ~TRedcodeCompiler() = default;
@@ -49,10 +49,10 @@ public:
 
     // The whole pipeline; stops at the first false. A missing or failing pmarsw95 is not
     // detected: its complaint is in ErrorText. It holds the work folder's lock throughout
-    // (platform::WorkFolderLock): while another compile in the same folder runs, in this
+    // (redcode::os::WorkFolderLock): while another compile in the same folder runs, in this
     // process or another, it waits, as long as that takes. False at once, touching no file,
-    // for a work folder whose path the script cannot quote (platform::FitsInScriptQuotes) or
-    // its interpreter cannot be given (platform::InterpreterSpelling). Result files of an
+    // for a work folder whose path the script cannot quote (redcode::os::FitsInScriptQuotes) or
+    // its interpreter cannot be given (redcode::os::InterpreterSpelling). Result files of an
     // earlier run are removed before the script starts; one that cannot be raises EFDeleteError.
     // A work folder found unusable when it was chosen raises EFCreateError naming the folder
     // and why, before anything is written.

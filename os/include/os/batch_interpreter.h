@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace redcode::os {
 
 // File name of the interpreter executable, which lives beside the running program.
 inline constexpr const char* kBatchInterpreterName = "redcode-cmd";
@@ -33,4 +33,4 @@ std::vector<std::string_view> SplitScriptLines(std::string_view script);
 // quotes, quotes removed.
 ScriptCommand ParseScriptLine(std::string_view line);
 
-} // namespace platform
+} // namespace redcode::os

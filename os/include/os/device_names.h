@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace platform {
+namespace redcode::os {
 
 // True for a device path (\\.\pipe\x, \\?\GLOBALROOT\…, but not \\?\C:\… or \\.\UNC\…, which
 // name files as they stand) and for a reserved device name in any folder (NUL, CON, COM1,
@@ -12,4 +12,4 @@ namespace platform {
 // refused before any open. Plain text, on every platform, so that it is tested anywhere.
 bool NamesWindowsDevice(std::string_view path);
 
-} // namespace platform
+} // namespace redcode::os

@@ -51,5 +51,5 @@ inline constexpr char kNotAFolderOfTheUsersOwnReason[] = "Not a folder of the us
 inline constexpr char kNoUserFolderReason[] = "No folder of the user's own can be found";
 
 // Removes trailing blanks, control characters and full stops from a system's error text
-// (platform::native::SystemMessage), which tends to end in ".\r\n".
+// (redcode::os::native::SystemMessage), which tends to end in ".\r\n".
 std::string TrimSystemErrorText(std::string text);

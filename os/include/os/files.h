@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace redcode::os {
 
 // Folder of the running executable, ending with its separator ("/" or "\").
 std::string ProgramFolder();
@@ -110,4 +110,4 @@ private:
     std::intptr_t handle_;
 };
 
-} // namespace platform
+} // namespace redcode::os

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform::native {
+namespace redcode::os::native {
 
 // Closes an open file's descriptor (POSIX) or handle (Windows).
 void CloseFileHandle(std::intptr_t handle);
@@ -13,4 +13,4 @@ void CloseFileHandle(std::intptr_t handle);
 // file error gives, which trims it.
 std::string SystemMessage(unsigned long code);
 
-} // namespace platform::native
+} // namespace redcode::os::native

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace redcode::os {
 
 // Show-window codes, numbered as on Windows; other platforms have no window to show.
 constexpr std::uint16_t kShowHidden = 0;
@@ -14,4 +14,4 @@ constexpr std::uint16_t kShowHidden = 0;
 // be started; then nothing was waited for. The exit status is not read.
 bool StartAndWait(const std::string& path, std::uint16_t showCode);
 
-} // namespace platform
+} // namespace redcode::os

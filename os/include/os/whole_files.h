@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace redcode::os {
 
 // Every byte of an existing file, read to its end while others may go on reading and writing
 // it; its size is taken as a hint only (a /proc file says 0, a /sys file a page), so that the
@@ -57,4 +57,4 @@ std::string BeforeSaveCopyName(const std::string& fileName, int attempt);
 // How many names BeforeSaveCopyName offers in one folder before the save gives up on it.
 inline constexpr int kBeforeSaveCopyAttempts = 100;
 
-} // namespace platform
+} // namespace redcode::os

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace redcode::os {
 
 // Puts the file at replacement in the place of the one at replaced, keeping the old file's
 // attributes and security; false, with the system's last error set, where that fails. Without
@@ -44,4 +44,4 @@ private:
     InPlaceWriteStep previous_;
 };
 
-} // namespace platform
+} // namespace redcode::os

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace redcode::os {
 
 // The file in a work folder whose lock a compile holds. It stays there once made: deleting it
 // would let a copy that is still waiting lock a file that the next copy no longer sees.
@@ -30,4 +30,4 @@ private:
     std::intptr_t handle_ = kNotHeld;
 };
 
-} // namespace platform
+} // namespace redcode::os

@@ -16,7 +16,7 @@
 
 namespace {
 
-using testing_support::JsonString;
+using redcode::test_support::JsonString;
 
 // The client's structures and numbers, as UI Automation's documentation gives them.
 DECLARE_HANDLE(AutomationNode);

@@ -11,7 +11,7 @@
 
 namespace {
 
-using testing_support::JsonString;
+using redcode::test_support::JsonString;
 
 std::string Rect(const RECT& r) {
     char text[64];

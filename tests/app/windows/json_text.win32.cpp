@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-namespace testing_support {
+namespace redcode::test_support {
 
 std::string Utf8(const std::wstring& text) {
     if (text.empty()) {
@@ -36,4 +36,4 @@ std::string JsonString(const std::wstring& text) {
     return quoted + "\"";
 }
 
-} // namespace testing_support
+} // namespace redcode::test_support

@@ -4,11 +4,11 @@
 
 #include <string>
 
-namespace testing_support {
+namespace redcode::test_support {
 
 std::string Utf8(const std::wstring& text);
 
 // The text in double quotes, with quotes, backslashes and control characters escaped.
 std::string JsonString(const std::wstring& text);
 
-} // namespace testing_support
+} // namespace redcode::test_support

@@ -6,7 +6,7 @@
 #include <string>
 #include <windows.h>
 
-using testing_support::ProgramPath;
+using redcode::test_support::ProgramPath;
 
 namespace {
 

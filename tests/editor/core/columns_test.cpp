@@ -9,8 +9,8 @@
 namespace redcode::editor {
 namespace {
 
-using testing_support::kCaseName;
-using testing_support::NamedCase;
+using redcode::test_support::kCaseName;
+using redcode::test_support::NamedCase;
 
 struct ColumnCase : NamedCase {
     std::string line;

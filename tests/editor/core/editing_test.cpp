@@ -7,12 +7,12 @@
 namespace redcode::editor {
 namespace {
 
+using redcode::test_support::kCaseName;
+using redcode::test_support::NamedCase;
 using test_support::Lines;
 using test_support::linesOf;
 using test_support::setLines;
 using test_support::typeText;
-using testing_support::kCaseName;
-using testing_support::NamedCase;
 
 struct TypingCase : NamedCase {
     Lines lines;

@@ -9,11 +9,11 @@
 namespace redcode::editor {
 namespace {
 
+using redcode::test_support::kCaseName;
+using redcode::test_support::NamedCase;
 using test_support::Lines;
 using test_support::linesOf;
 using test_support::setLines;
-using testing_support::kCaseName;
-using testing_support::NamedCase;
 
 struct LoadCase : NamedCase {
     std::string bytes;

@@ -6,7 +6,7 @@
 #include <QAccessible>
 #include <QTest>
 
-using namespace testing_support;
+using namespace redcode::test_support;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
-using namespace testing_support;
+using namespace redcode::test_support;
 
 namespace {
 

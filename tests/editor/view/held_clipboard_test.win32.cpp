@@ -7,7 +7,7 @@
 #include <QClipboard>
 #include <QProcess>
 
-using namespace testing_support;
+using namespace redcode::test_support;
 
 namespace {
 

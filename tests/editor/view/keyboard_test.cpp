@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-using namespace testing_support;
+using namespace redcode::test_support;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-using namespace testing_support;
+using namespace redcode::test_support;
 
 Q_DECLARE_METATYPE(Lines)
 

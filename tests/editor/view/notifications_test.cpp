@@ -7,7 +7,7 @@
 
 #include <functional>
 
-using namespace testing_support;
+using namespace redcode::test_support;
 using Action = std::function<void(ShownPane&)>;
 Q_DECLARE_METATYPE(Action)
 

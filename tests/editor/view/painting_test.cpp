@@ -1,7 +1,7 @@
 // What the pane draws, read back from its pixels: selection colours, tabs, NUL marks, the caret.
 #include "qt_test_support/pane_fixture.h"
 
-using namespace testing_support;
+using namespace redcode::test_support;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QClipboard>
 #include <QScrollBar>
 
-using namespace testing_support;
+using namespace redcode::test_support;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-namespace testing_support {
+namespace redcode::test_support {
 
 QRect InWindow(const QWidget* control) {
     return {control->mapTo(control->window(), QPoint(0, 0)), control->size()};
@@ -33,4 +33,4 @@ void PointerDrag::Send(QEvent::Type type, QPoint global, Qt::MouseButton button,
     QApplication::sendEvent(splitter_, &event);
 }
 
-} // namespace testing_support
+} // namespace redcode::test_support

@@ -4,7 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 
-namespace testing_support {
+namespace redcode::test_support {
 
 MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer) : answer_(answer) {
     connect(&poll_, &QTimer::timeout, this, [this] {
@@ -22,4 +22,4 @@ MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer) : ans
     poll_.start(10);
 }
 
-} // namespace testing_support
+} // namespace redcode::test_support

@@ -1,15 +1,15 @@
 // Shown panes with given lines, and input sent to them the way Qt delivers it.
 #include "qt_test_support/pane_fixture.h"
 
-namespace testing_support {
+namespace redcode::test_support {
 
 void SetLines(TSynEdit& pane, const Lines& lines) {
-    redcode::editor::test_support::setLines(pane.core(), lines);
+    redcode::test_support::setLines(pane.core(), lines);
     pane.coreChanged();
 }
 
 Lines LinesOf(const TSynEdit& pane) {
-    return redcode::editor::test_support::linesOf(pane.core());
+    return redcode::test_support::linesOf(pane.core());
 }
 
 QString Caret(const TSynEdit& pane) {
@@ -73,4 +73,4 @@ QPoint CellEdge(const TSynEdit& pane, Position position) {
     return pane.pointOf(position) + QPoint(1, pane.lineHeight() / 2);
 }
 
-} // namespace testing_support
+} // namespace redcode::test_support

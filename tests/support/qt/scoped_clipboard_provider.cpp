@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace testing_support {
+namespace redcode::test_support {
 
 ScopedClipboardProvider::ScopedClipboardProvider(
     std::function<QClipboard*(const QWidget& pane)> provider)
@@ -15,4 +15,4 @@ ScopedClipboardProvider::~ScopedClipboardProvider() {
     TSynEdit::clipboardProvider = std::move(previous_);
 }
 
-} // namespace testing_support
+} // namespace redcode::test_support

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-namespace testing_support {
+namespace redcode::test_support {
 
 namespace {
 
@@ -119,4 +119,4 @@ std::vector<uint32_t> XSession::Property(xcb_window_t window, xcb_atom_t propert
     return {values, values + reply->value_len};
 }
 
-} // namespace testing_support
+} // namespace redcode::test_support

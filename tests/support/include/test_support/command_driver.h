@@ -11,7 +11,10 @@
 #include <string>
 #include <string_view>
 
-namespace redcode::editor::test_support {
+namespace redcode::test_support {
+
+using editor::EditorCore;
+using editor::Position;
 
 // Fewer commands than a history holds steps: within a run this long no history drops its
 // oldest steps, so undoing everything must reach the text it started from.
@@ -77,4 +80,4 @@ private:
 // its redo history. Returns what broke, or nothing.
 std::string brokenHistory(EditorCore& core, const Lines& baseline);
 
-} // namespace redcode::editor::test_support
+} // namespace redcode::test_support

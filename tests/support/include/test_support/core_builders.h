@@ -14,7 +14,10 @@ inline void PrintTo(const Position& p, std::ostream* os) {
 }
 } // namespace redcode::editor
 
-namespace redcode::editor::test_support {
+namespace redcode::test_support {
+
+using editor::EditorCore;
+using editor::Position;
 
 using Lines = std::vector<std::string>;
 
@@ -48,4 +51,4 @@ inline void typeText(EditorCore& core, const std::string& text) {
     }
 }
 
-} // namespace redcode::editor::test_support
+} // namespace redcode::test_support

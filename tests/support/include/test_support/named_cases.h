@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-namespace testing_support {
+namespace redcode::test_support {
 
 // The base of a table case: aggregate initialisation takes the name first,
 // e.g. `TypingCase{"InsideText", {"xy"}, ...}`.
@@ -24,4 +24,4 @@ void PrintTo(const Case& c, std::ostream* os) {
 // The last argument of INSTANTIATE_TEST_SUITE_P: each test is named by its case.
 inline constexpr auto kCaseName = [](const auto& info) { return info.param.name; };
 
-} // namespace testing_support
+} // namespace redcode::test_support

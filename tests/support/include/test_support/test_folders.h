@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-namespace testing_support {
+namespace redcode::test_support {
 
 // A path from the bytes the file services take: UTF-8 on Windows, the name's own bytes on
 // POSIX.
@@ -42,4 +42,4 @@ private:
     std::filesystem::path saved_;
 };
 
-} // namespace testing_support
+} // namespace redcode::test_support

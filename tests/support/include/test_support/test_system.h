@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace redcode::test_support {
 
 // Number of descriptors (POSIX) or handles (Windows) this process holds open.
 int OpenHandleCount();
@@ -67,4 +67,4 @@ bool RunUnprivileged(const std::function<bool()>& work,
 // A folder in which a file cannot be created, even by root; empty when none can be found.
 std::string UnwritableFolder(const ScratchFolder& scratch);
 
-} // namespace testing_support
+} // namespace redcode::test_support

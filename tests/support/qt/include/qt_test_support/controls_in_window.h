@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace testing_support {
+namespace redcode::test_support {
 
 // A control's rectangle relative to its window's client area, whatever the control's parent.
 QRect InWindow(const QWidget* control);
@@ -30,4 +30,4 @@ private:
     QPoint start_;
 };
 
-} // namespace testing_support
+} // namespace redcode::test_support

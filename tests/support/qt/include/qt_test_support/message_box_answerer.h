@@ -7,7 +7,7 @@
 #include <QString>
 #include <QTimer>
 
-namespace testing_support {
+namespace redcode::test_support {
 
 // What a box showed before it was answered.
 struct SeenBox {
@@ -32,4 +32,4 @@ private:
     QTimer poll_;
 };
 
-} // namespace testing_support
+} // namespace redcode::test_support

@@ -10,10 +10,10 @@
 #include <QMouseEvent>
 #include <QTest>
 
-namespace testing_support {
+namespace redcode::test_support {
 
 using redcode::editor::Position;
-using redcode::editor::test_support::Lines;
+using redcode::test_support::Lines;
 
 // The pane holds exactly `lines`, as the core's tests state their texts.
 void SetLines(TSynEdit& pane, const Lines& lines);
@@ -50,4 +50,4 @@ QPoint CellCentre(const TSynEdit& pane, Position position);
 // The left edge of a character position's cell: a click there puts the caret before it.
 QPoint CellEdge(const TSynEdit& pane, Position position);
 
-} // namespace testing_support
+} // namespace redcode::test_support

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace testing_support {
+namespace redcode::test_support {
 
 // Install it with ScopedMessageBoxPresenter; every box then returns at once, as if "OK" had
 // been pressed, and lands in shown.
@@ -16,4 +16,4 @@ public:
     std::vector<MessageBoxContent> shown;
 };
 
-} // namespace testing_support
+} // namespace redcode::test_support

@@ -6,7 +6,7 @@
 class QClipboard;
 class QWidget;
 
-namespace testing_support {
+namespace redcode::test_support {
 
 // Installs a clipboard provider for the panes for its own lifetime, then puts the previous one
 // back, also when a failed check ends the test early.
@@ -21,4 +21,4 @@ private:
     std::function<QClipboard*(const QWidget& pane)> previous_;
 };
 
-} // namespace testing_support
+} // namespace redcode::test_support

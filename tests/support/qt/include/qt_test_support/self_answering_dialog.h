@@ -10,7 +10,7 @@
 #include <functional>
 #include <utility>
 
-namespace testing_support {
+namespace redcode::test_support {
 
 // What a test does with the shown dialog.
 using DialogScript = std::function<void(QFileDialog&)>;
@@ -72,4 +72,4 @@ inline QAbstractItemView* ClickListed(QFileDialog& dialog, const QString& name) 
     return list;
 }
 
-} // namespace testing_support
+} // namespace redcode::test_support

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace testing_support {
+namespace redcode::test_support {
 
 // Polls `done` until it holds or `limitMs` have passed, running `between` after each miss.
 template <typename Done, typename Between> bool WaitUntil(int limitMs, Done done, Between between) {
@@ -72,4 +72,4 @@ private:
     xcb_window_t root_ = XCB_WINDOW_NONE;
 };
 
-} // namespace testing_support
+} // namespace redcode::test_support
