@@ -74,7 +74,8 @@ ProgramRun RunIn(const ScratchFolder& folder, const std::string& program,
     if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                         CREATE_SUSPENDED, nullptr, folder.Path().string().c_str(), &startup,
                         &process)) {
-        ADD_FAILURE() << "cannot start " << commandLine;
+        const DWORD error = GetLastError();
+        ADD_FAILURE() << "cannot start " << commandLine << ": system error " << error;
     } else {
         AssignProcessToJobObject(job, process.hProcess);
         ResumeThread(process.hThread);
