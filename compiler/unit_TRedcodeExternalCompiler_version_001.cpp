@@ -75,8 +75,8 @@ bool TRedcodeCompiler::ReadErrorFile() {
 }
 
 bool TRedcodeCompiler::Compile() {
-    if (!workFolderProblem_.empty()) {
-        throw EFCreateError(workFolder_, workFolderProblem_);
+    if (workFolderProblem_) {
+        throw EFCreateError(workFolder_, workFolderProblem_->reason);
     }
     // A folder the script cannot name is refused before anything is written. WorkFolderFor
     // passes over a program folder like that; only a user's own folder or one given by the

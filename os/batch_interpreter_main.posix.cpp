@@ -81,13 +81,13 @@ void Run(std::size_t lineNumber, const ScriptCommand& command) {
     } else {
         std::vector<std::string> arguments{command.program};
         arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
-        const pid_t child =
+        const redcode::os::Result<pid_t> child =
             redcode::os::StartProgram(program, arguments, {.errorStream = errorStream});
-        if (child < 0) {
-            Complain(lineNumber, "cannot start \"" + program + "\": " + std::strerror(-child));
+        if (!child.Ok()) {
+            Complain(lineNumber, "cannot start \"" + program + "\": " + child.Error().reason);
         } else {
-            redcode::os::SetRunningProgram(child);
-            redcode::os::WaitForProgram(child);
+            redcode::os::SetRunningProgram(child.Value());
+            redcode::os::WaitForProgram(child.Value());
             redcode::os::SetRunningProgram(0);
         }
     }

@@ -1,5 +1,8 @@
-// Messages of the file errors.
+// Messages of the file errors, and the system's words for a failure.
 #include "os/file_errors.h"
+
+#include "os/native_files.h"
+#include "os/system_error.h"
 
 namespace {
 
@@ -17,6 +20,14 @@ EFOpenError::EFOpenError(const std::string& path, const std::string& systemReaso
 
 EFDeleteError::EFDeleteError(const std::string& path, const std::string& systemReason)
     : EFileError(FileErrorMessage("delete", path, systemReason)) {}
+
+namespace redcode::os {
+
+SystemError SystemErrorOf(unsigned long code) {
+    return {code, TrimSystemErrorText(native::SystemMessage(code))};
+}
+
+} // namespace redcode::os
 
 std::string TrimSystemErrorText(std::string text) {
     while (!text.empty()) {

@@ -64,31 +64,31 @@ std::string AbsoluteVariable(const char* name) {
 
 constexpr char kUserWorkFolderName[] = "tarnwicks-redcode-editor";
 
-// Why folder cannot be the user's work folder, in the system's words or ours; empty when it
+// Why folder cannot be the user's work folder, in the system's words or ours; nothing when it
 // can. It is made where absent; one that is there must be a real folder, not a link, of this
 // user's own and closed to everyone else (made so when it is looser), or another user could
 // put links in it to the user's files, or change the script between its writing and its run.
-std::string UserFolderProblem(const std::string& folder) {
+Failure UserFolderProblem(const std::string& folder) {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return native::SystemMessage(errno);
+        return LastSystemError();
     }
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        return errno == ELOOP || errno == ENOTDIR ? kNotAFolderOfTheUsersOwnReason
-                                                  : native::SystemMessage(errno);
+        return errno == ELOOP || errno == ENOTDIR ? OurError(kNotAFolderOfTheUsersOwnReason)
+                                                  : LastSystemError();
     }
     struct stat status {};
-    std::string problem;
+    Failure problem;
     if (fstat(fd, &status) != 0) {
-        problem = native::SystemMessage(errno);
+        problem = LastSystemError();
     } else if (status.st_uid != geteuid()) {
-        problem = kNotAFolderOfTheUsersOwnReason;
+        problem = OurError(kNotAFolderOfTheUsersOwnReason);
     } else if ((status.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0) {
-        problem = native::SystemMessage(errno);
+        problem = LastSystemError();
     }
     close(fd);
-    if (problem.empty() && !CanCreateFileIn(folder + "/")) {
-        problem = native::SystemMessage(errno);
+    if (!problem && !CanCreateFileIn(folder + "/")) {
+        problem = LastSystemError();
     }
     return problem;
 }
@@ -122,7 +122,7 @@ WorkFolderChoice ChooseWorkFolder(const std::string& programFolder) {
     if (std::string home = AbsoluteVariable("HOME"); !home.empty()) {
         places.emplace_back(home + "/.cache", true);
     }
-    WorkFolderChoice choice{programFolder, kNoUserFolderReason};
+    WorkFolderChoice choice{programFolder, OurError(kNoUserFolderReason)};
     const auto tryPlace = [&choice](const std::string& base, bool made) {
         const std::string folder = base + "/" + kUserWorkFolderName + "/";
         if (folder == choice.folder) {
@@ -132,12 +132,12 @@ WorkFolderChoice ChooseWorkFolder(const std::string& programFolder) {
         if (made) {
             std::filesystem::create_directories(base, cause);
         }
-        choice = {folder, cause ? native::SystemMessage(static_cast<unsigned long>(cause.value()))
+        choice = {folder, cause ? SystemErrorOf(static_cast<unsigned long>(cause.value()))
                                 : UserFolderProblem(base + "/" + kUserWorkFolderName)};
     };
     for (const auto& [base, made] : places) {
         tryPlace(base, made);
-        if (choice.problem.empty()) {
+        if (!choice.problem) {
             return choice;
         }
     }
@@ -235,7 +235,7 @@ std::int64_t File::Size() const {
     return status.st_size;
 }
 
-unsigned long File::WriteAll(const void* data, std::size_t count) {
+Failure File::WriteAll(const void* data, std::size_t count) {
     const auto* next = static_cast<const char*>(data);
     while (count > 0) {
         const ssize_t written = write(DescriptorOf(handle_), next, count);
@@ -243,21 +243,21 @@ unsigned long File::WriteAll(const void* data, std::size_t count) {
             continue;
         }
         if (written <= 0) {
-            return written < 0 ? static_cast<unsigned long>(errno) : ENOSPC;
+            return written < 0 ? LastSystemError() : SystemErrorOf(ENOSPC);
         }
         next += written;
         count -= static_cast<std::size_t>(written);
     }
-    return 0;
+    return std::nullopt;
 }
 
-std::optional<std::size_t> File::Read(void* data, std::size_t count) {
+Result<std::size_t> File::Read(void* data, std::size_t count) {
     ssize_t got;
     do {
         got = read(DescriptorOf(handle_), data, count);
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
-        return std::nullopt;
+        return LastSystemError();
     }
     return static_cast<std::size_t>(got);
 }
@@ -279,5 +279,9 @@ std::string SystemMessage(unsigned long code) {
 }
 
 } // namespace native
+
+SystemError LastSystemError() {
+    return SystemErrorOf(static_cast<unsigned long>(errno));
+}
 
 } // namespace redcode::os

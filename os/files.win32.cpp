@@ -173,7 +173,7 @@ WorkFolderChoice ChooseWorkFolder(const std::string& programFolder) {
     CreateDirectoryW(folder.c_str(), nullptr);
     const DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        return {Utf8Path(folder + L"\\"), kNotAFolderOfTheUsersOwnReason};
+        return {Utf8Path(folder + L"\\"), OurError(kNotAFolderOfTheUsersOwnReason)};
     }
     return {Utf8Path(folder + L"\\"), {}};
 }
@@ -239,30 +239,30 @@ std::int64_t File::Size() const {
     return size.QuadPart;
 }
 
-unsigned long File::WriteAll(const void* data, std::size_t count) {
+Failure File::WriteAll(const void* data, std::size_t count) {
     const auto* next = static_cast<const char*>(data);
     while (count > 0) {
         // One request takes at most what a DWORD counts.
         const auto request = static_cast<DWORD>(std::min<std::size_t>(count, 0x40000000));
         DWORD written = 0;
         if (!WriteFile(Native(handle_), next, request, &written, nullptr)) {
-            return GetLastError();
+            return LastSystemError();
         }
         if (written == 0) {
-            return ERROR_DISK_FULL;
+            return SystemErrorOf(ERROR_DISK_FULL);
         }
         next += written;
         count -= written;
     }
-    return 0;
+    return std::nullopt;
 }
 
-std::optional<std::size_t> File::Read(void* data, std::size_t count) {
+Result<std::size_t> File::Read(void* data, std::size_t count) {
     DWORD got = 0;
     if (!ReadFile(Native(handle_), data, static_cast<DWORD>(count), &got, nullptr)) {
-        return std::nullopt;
+        return LastSystemError();
     }
-    return got;
+    return std::size_t{got};
 }
 
 namespace native {
@@ -286,5 +286,9 @@ std::string SystemMessage(unsigned long code) {
 }
 
 } // namespace native
+
+SystemError LastSystemError() {
+    return SystemErrorOf(GetLastError());
+}
 
 } // namespace redcode::os

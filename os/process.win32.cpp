@@ -32,14 +32,14 @@ OwnedHandle JobEndingWithUs() {
 
 } // namespace
 
-bool StartAndWait(const std::string& path, std::uint16_t showCode) {
+Failure StartAndWait(const std::string& path, std::uint16_t showCode) {
     // The script runs in the program's folder, so that cmd.exe finds the pmarsw95.exe beside
     // the program first, whatever folder the program was started from: the folder of a command
     // prompt or another file manager may hold no pmarsw95 or, worse, a pmarsw95.bat of
     // anyone's. The work files are named by their full paths in the script.
     const std::wstring folder = WidePath(ProgramFolder());
     if (folder.empty()) {
-        return false;
+        return OurError("The program's folder cannot be told");
     }
 
     // The child's standard streams are the null device, as on POSIX: a question the hidden
@@ -51,7 +51,7 @@ bool StartAndWait(const std::string& path, std::uint16_t showCode) {
                                       FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!nul.valid()) {
-        return false;
+        return LastSystemError();
     }
 
     // The child inherits that one handle and none of ours that happen to be inheritable.
@@ -60,7 +60,7 @@ bool StartAndWait(const std::string& path, std::uint16_t showCode) {
     std::vector<char> listMemory(listSize);
     const auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listMemory.data());
     if (!InitializeProcThreadAttributeList(list, 1, 0, &listSize)) {
-        return false;
+        return LastSystemError();
     }
     HANDLE inherited[] = {nul.get()};
     const bool listed = UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
@@ -83,9 +83,10 @@ bool StartAndWait(const std::string& path, std::uint16_t showCode) {
                                  CREATE_NEW_CONSOLE | NORMAL_PRIORITY_CLASS |
                                      EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED,
                                  nullptr, folder.c_str(), &startup.StartupInfo, &process);
+    const SystemError whyNot = started ? SystemError{} : LastSystemError();
     DeleteProcThreadAttributeList(list);
     if (!started) {
-        return false;
+        return whyNot;
     }
     const OwnedHandle child(process.hProcess);
     const OwnedHandle mainThread(process.hThread);
@@ -98,7 +99,7 @@ bool StartAndWait(const std::string& path, std::uint16_t showCode) {
     }
     ResumeThread(mainThread.get());
     WaitForSingleObject(child.get(), INFINITE);
-    return true;
+    return std::nullopt;
 }
 
 } // namespace redcode::os

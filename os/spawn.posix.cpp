@@ -35,8 +35,8 @@ int PrepareStreams(posix_spawn_file_actions_t& actions, const ChildStreams& stre
 
 } // namespace
 
-pid_t StartProgram(const std::string& path, const std::vector<std::string>& arguments,
-                   const ChildStreams& streams) {
+Result<pid_t> StartProgram(const std::string& path, const std::vector<std::string>& arguments,
+                           const ChildStreams& streams) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -45,7 +45,7 @@ pid_t StartProgram(const std::string& path, const std::vector<std::string>& argu
 
     posix_spawn_file_actions_t actions;
     if (const int error = posix_spawn_file_actions_init(&actions)) {
-        return -error;
+        return SystemErrorOf(static_cast<unsigned long>(error));
     }
     pid_t child = -1;
     int error = PrepareStreams(actions, streams);
@@ -53,7 +53,10 @@ pid_t StartProgram(const std::string& path, const std::vector<std::string>& argu
         error = posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ);
     }
     posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? child : -error;
+    if (error != 0) {
+        return SystemErrorOf(static_cast<unsigned long>(error));
+    }
+    return child;
 }
 
 void WaitForProgram(pid_t child) {
@@ -62,14 +65,14 @@ void WaitForProgram(pid_t child) {
     }
 }
 
-int StartProgramAndWait(const std::string& path, const std::vector<std::string>& arguments,
-                        const ChildStreams& streams) {
-    const pid_t child = StartProgram(path, arguments, streams);
-    if (child < 0) {
-        return -child;
+Failure StartProgramAndWait(const std::string& path, const std::vector<std::string>& arguments,
+                            const ChildStreams& streams) {
+    const Result<pid_t> child = StartProgram(path, arguments, streams);
+    if (!child.Ok()) {
+        return child.Error();
     }
-    WaitForProgram(child);
-    return 0;
+    WaitForProgram(child.Value());
+    return std::nullopt;
 }
 
 } // namespace redcode::os

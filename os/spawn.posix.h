@@ -2,6 +2,8 @@
 // interpreter with it, and the interpreter the script's programs.
 #pragma once
 
+#include "os/system_error.h"
+
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -20,17 +22,17 @@ struct ChildStreams {
 };
 
 // Starts the program at path with these arguments (its own name first) and streams. Its process
-// id, or minus the error number of why it could not be started.
-pid_t StartProgram(const std::string& path, const std::vector<std::string>& arguments,
-                   const ChildStreams& streams);
+// id, or why it could not be started.
+Result<pid_t> StartProgram(const std::string& path, const std::vector<std::string>& arguments,
+                           const ChildStreams& streams);
 
 // Waits until the started program has ended, however long that takes; its exit status is not
 // read.
 void WaitForProgram(pid_t child);
 
-// StartProgram, then WaitForProgram: 0 when it ran; otherwise the error number of why it could
-// not be started, and nothing was waited for.
-int StartProgramAndWait(const std::string& path, const std::vector<std::string>& arguments,
-                        const ChildStreams& streams);
+// StartProgram, then WaitForProgram: nothing when it ran; otherwise why it could not be started,
+// and nothing was waited for.
+Failure StartProgramAndWait(const std::string& path, const std::vector<std::string>& arguments,
+                            const ChildStreams& streams);
 
 } // namespace redcode::os

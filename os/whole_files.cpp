@@ -25,12 +25,12 @@ bool ReadUpTo(File& file, std::size_t most, std::string& bytes) {
         const std::size_t had = bytes.size();
         const std::size_t request = most == kUntilTheEnd ? kRequestSize : most - had;
         bytes.resize(had + request);
-        const std::optional<std::size_t> got = file.Read(bytes.data() + had, request);
-        bytes.resize(had + got.value_or(0));
-        if (!got) {
+        const Result<std::size_t> got = file.Read(bytes.data() + had, request);
+        bytes.resize(had + (got.Ok() ? got.Value() : 0));
+        if (!got.Ok()) {
             return false;
         }
-        if (*got == 0) {
+        if (got.Value() == 0) {
             break;
         }
     }
@@ -61,14 +61,14 @@ std::string ReadWholeFile(const std::string& path) {
     // whole text move to a larger buffer.
     char more[kRequestSize];
     for (;;) {
-        const std::optional<std::size_t> got = file.Read(more, sizeof more);
-        if (!got) {
+        const Result<std::size_t> got = file.Read(more, sizeof more);
+        if (!got.Ok()) {
             throw EReadError();
         }
-        if (*got == 0) {
+        if (got.Value() == 0) {
             return bytes;
         }
-        bytes.append(more, *got);
+        bytes.append(more, got.Value());
     }
 }
 
@@ -94,12 +94,12 @@ bool ReadWholeFileNoThrow(const std::string& path, std::string& bytes) {
 }
 
 void WriteWholeFile(const std::string& path, std::string_view bytes) {
-    unsigned long failure = 0;
+    Failure failure;
     {
         File file = File::CreateForWriting(path);
         failure = file.WriteAll(bytes.data(), bytes.size());
     }
-    if (failure == 0) {
+    if (!failure) {
         return;
     }
     // A part of the text must not stay behind to be taken for all of it. Where even that fails,
@@ -108,7 +108,7 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
         RemoveFileIfPresent(path);
     } catch (const EFileError&) {
     }
-    throw EFCreateError(path, native::SystemMessage(failure));
+    throw EFCreateError(path, failure->reason);
 }
 
 std::string BeforeSaveCopyName(const std::string& fileName, int attempt) {

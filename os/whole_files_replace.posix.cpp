@@ -375,7 +375,7 @@ public:
         }
         // A work folder with a problem (another user's, a link) takes no copy of the user's text.
         const WorkFolderChoice work = ChooseWorkFolder(ProgramFolder());
-        if (work.problem.empty() && !work.folder.empty() && MadeIn(work.folder, name)) {
+        if (!work.problem && !work.folder.empty() && MadeIn(work.folder, name)) {
             return;
         }
         throw EFCreateError(triedLast_,

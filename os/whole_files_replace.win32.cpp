@@ -128,7 +128,7 @@ public:
         }
         // Not a work folder the system refused, one that is a link among them.
         const WorkFolderChoice work = ChooseWorkFolder(ProgramFolder());
-        if (work.problem.empty() && !work.folder.empty() && MadeIn(work.folder, name, old)) {
+        if (!work.problem && !work.folder.empty() && MadeIn(work.folder, name, old)) {
             return;
         }
         throw EFCreateError(triedLast_, native::SystemMessage(failure_));

@@ -289,7 +289,8 @@ TEST_F(CompileTest, AFolderThatCannotBeWrittenRaisesTheCreateErrorAndRunsNothing
 TEST_F(CompileTest, AWorkFolderFoundUnusableRaisesItsProblemAndRunsNothing) {
     FakePmarsw95("touch \"" + programs.File("ran") + "\"");
     const std::string unusable = folder.File("gone") + "/";
-    TRedcodeCompiler stuck(redcode::os::WorkFolderChoice{unusable, std::strerror(EACCES)});
+    TRedcodeCompiler stuck(
+        redcode::os::WorkFolderChoice{unusable, redcode::os::SystemErrorOf(EACCES)});
     stuck.OutputText = "old listing";
     EXPECT_THAT([&] { stuck.Compile(); },
                 ThrowsMessage<EFCreateError>(

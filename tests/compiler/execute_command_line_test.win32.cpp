@@ -43,8 +43,14 @@ TEST_F(ExecuteCommandLineTest, RunsTheScriptInTheProgramsFolderWhereverItWasStar
     EXPECT_EQ(ReadBytes(marker), folder.substr(0, folder.size() - 1) + "\r\n");
 }
 
-TEST_F(ExecuteCommandLineTest, AMissingPathIsFalseAtOnce) {
-    EXPECT_FALSE(ExecuteCommandLine(scratch.File("absent.bat"), kHidden));
+// The window shows only that the script did not run; why not goes to the error stream.
+TEST_F(ExecuteCommandLineTest, AMissingPathIsFalseAtOnceAndTheErrorStreamSaysWhy) {
+    const std::string absent = scratch.File("absent.bat");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ExecuteCommandLine(absent, kHidden));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("Cannot run \"" + absent + "\": "), 0u) << said;
+    EXPECT_NE(said.find("(system error 2)"), std::string::npos) << said; // ERROR_FILE_NOT_FOUND
 }
 
 TEST_F(ExecuteCommandLineTest, AScriptEndingWithAnErrorStatusIsTrue) {

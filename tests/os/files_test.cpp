@@ -50,7 +50,7 @@ TEST(FileCreate, CutsAnExistingFileAndWritesEveryByte) {
     {
         File file = File::CreateForWriting(path);
         EXPECT_EQ(file.Size(), 0);
-        EXPECT_EQ(file.WriteAll(bytes.data(), bytes.size()), 0u);
+        EXPECT_FALSE(file.WriteAll(bytes.data(), bytes.size()));
     }
     EXPECT_EQ(ReadBytes(path), bytes);
 }
@@ -79,7 +79,9 @@ TEST(FileOpen, ReadsAWholeFileInOneRequest) {
     File file = File::OpenForReading(scratch.File("result"));
     ASSERT_EQ(file.Size(), 100000);
     std::string got(bytes.size(), '\0');
-    EXPECT_EQ(file.Read(got.data(), got.size()), bytes.size());
+    const redcode::os::Result<std::size_t> read = file.Read(got.data(), got.size());
+    ASSERT_TRUE(read.Ok()) << read.Error().reason;
+    EXPECT_EQ(read.Value(), bytes.size());
     EXPECT_EQ(got, bytes);
 }
 

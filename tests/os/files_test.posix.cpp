@@ -153,7 +153,7 @@ TEST(WorkFolderOnPosix, APlaceAnotherUserPreparedIsPassedOverAndTheUsersOwnIsClo
             const redcode::os::WorkFolderChoice choice =
                 redcode::os::ChooseWorkFolder(s + "/refusing/");
             return choice.folder == s + "/shared/cache/tarnwicks-redcode-editor/" &&
-                   choice.problem.empty();
+                   !choice.problem;
         }));
     }
     EXPECT_TRUE(fs::is_empty(scratch.Path() / "trap"));
@@ -194,8 +194,9 @@ TEST(WorkFolderOnPosix, TheChainGoesOnPastAnUnusablePlaceAndNamesTheLastOneWhere
         unsetenv("HOME");
         const redcode::os::WorkFolderChoice choice =
             redcode::os::ChooseWorkFolder(s + "/refusing/");
-        return choice.folder == "/nonexistent/.cache/tarnwicks-redcode-editor/" &&
-               choice.problem == redcode::os::native::SystemMessage(EACCES);
+        return choice.folder == "/nonexistent/.cache/tarnwicks-redcode-editor/" && choice.problem &&
+               choice.problem->code == EACCES &&
+               choice.problem->reason == redcode::os::SystemErrorOf(EACCES).reason;
     }));
 }
 

@@ -11,7 +11,7 @@
 class TRedcodeCompiler {
     // First, as the file names and the script are made from them.
     const std::string workFolder_;
-    const std::string workFolderProblem_;
+    const redcode::os::Failure workFolderProblem_;
     // The work folder as the script spells it; empty where no spelling reaches it.
     const std::string scriptFolder_;
 

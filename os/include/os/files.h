@@ -2,6 +2,8 @@
 // for one job.
 #pragma once
 
+#include "os/system_error.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -39,7 +41,8 @@ std::string InterpreterSpelling(const std::string& folder);
 // cannot be made in it.
 struct WorkFolderChoice {
     std::string folder;
-    std::string problem; // the system's reason, or ours; empty when the folder can be used
+    Failure
+        problem; // why the folder cannot be used, in the system's words or ours; none when it can
 };
 WorkFolderChoice ChooseWorkFolder(const std::string& programFolder);
 inline std::string WorkFolderFor(const std::string& programFolder) {
@@ -90,14 +93,13 @@ public:
     // Length in bytes, or -1 when it cannot be told.
     std::int64_t Size() const;
 
-    // Writes every byte, in as many requests as the system needs. 0 when all were written;
-    // otherwise the system's error code (errno, GetLastError) of the request that failed, as for
-    // a full disk, a request that writes nothing counting as one.
-    unsigned long WriteAll(const void* data, std::size_t count);
+    // Writes every byte, in as many requests as the system needs. Nothing when all were
+    // written; otherwise why the request that failed did, as for a full disk, a request that
+    // writes nothing counting as one.
+    Failure WriteAll(const void* data, std::size_t count);
 
-    // One read request; the number of bytes read, 0 at the end of the file, nothing when the
-    // request fails.
-    std::optional<std::size_t> Read(void* data, std::size_t count);
+    // One read request: the number of bytes read, 0 at the end of the file, or why it failed.
+    Result<std::size_t> Read(void* data, std::size_t count);
 
 private:
     // What a moved-from File holds: no POSIX descriptor is negative, and CreateFileW never
