@@ -1,5 +1,6 @@
 // redcode-cmd: carries out a compile script on POSIX, line by line, without ever calling a shell.
 #include "ends_with_parent.posix.h"
+#include "native_handle.posix.h"
 #include "os/batch_interpreter.h"
 #include "os/whole_files.h"
 #include "spawn.posix.h"
@@ -61,14 +62,16 @@ void Delete(std::size_t lineNumber, const std::string& path) {
 
 void Run(std::size_t lineNumber, const ScriptCommand& command) {
     int errorStream = STDERR_FILENO;
+    redcode::os::OwnedHandle errorFile;
     if (command.errorFile) {
-        errorStream =
-            open(command.errorFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (errorStream < 0) {
-            Complain(lineNumber,
-                     "cannot create \"" + *command.errorFile + "\": " + std::strerror(errno));
+        errorFile = redcode::os::OwnedHandle(
+            open(command.errorFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+        if (!errorFile.Valid()) {
+            Complain(lineNumber, "cannot create \"" + *command.errorFile +
+                                     "\": " + redcode::os::LastSystemError().reason);
             return;
         }
+        errorStream = redcode::os::Descriptor(errorFile);
     }
 
     const std::string program = FindProgram(command.program);
@@ -90,9 +93,6 @@ void Run(std::size_t lineNumber, const ScriptCommand& command) {
             redcode::os::WaitForProgram(child.Value());
             redcode::os::SetRunningProgram(0);
         }
-    }
-    if (errorStream != STDERR_FILENO) {
-        close(errorStream);
     }
 }
 

@@ -1,6 +1,8 @@
 // The interpreter as the subreaper of its script's processes, ending them when its parent ends.
 #include "ends_with_parent.posix.h"
 
+#include "native_handle.posix.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -34,13 +36,12 @@ void OnEndingSignal(int signal) {
 pid_t ParentOf(const char* pid) {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%s/stat", pid);
-    const int file = open(path, O_RDONLY | O_CLOEXEC);
-    if (file < 0) {
+    const OwnedHandle file(open(path, O_RDONLY | O_CLOEXEC));
+    if (!file.Valid()) {
         return 0;
     }
     char line[512];
-    const ssize_t got = read(file, line, sizeof line - 1);
-    close(file);
+    const ssize_t got = read(Descriptor(file), line, sizeof line - 1);
     if (got <= 0) {
         return 0;
     }

@@ -2,6 +2,7 @@
 // calls, and the user's own work folder where the program's cannot be written.
 #include "os/files.h"
 
+#include "native_handle.posix.h"
 #include "os/file_errors.h"
 #include "os/native_files.h"
 
@@ -19,14 +20,7 @@
 
 namespace redcode::os {
 
-namespace {
-
-// The descriptor a File's handle holds.
-int DescriptorOf(std::intptr_t handle) {
-    return static_cast<int>(handle);
-}
-
-} // namespace
+namespace {} // namespace
 
 std::string ProgramFolder() {
     std::vector<char> buffer(PATH_MAX);
@@ -47,11 +41,11 @@ namespace {
 
 bool CanCreateFileIn(const std::string& folder) {
     std::string probe = folder + ".work-folder-probe-XXXXXX";
-    const int fd = mkstemp(probe.data());
-    if (fd < 0) {
+    OwnedHandle probeFile(mkstemp(probe.data()));
+    if (!probeFile.Valid()) {
         return false;
     }
-    close(fd);
+    probeFile.Close();
     unlink(probe.c_str());
     return true;
 }
@@ -72,21 +66,21 @@ Failure UserFolderProblem(const std::string& folder) {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         return LastSystemError();
     }
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    OwnedHandle opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!opened.Valid()) {
         return errno == ELOOP || errno == ENOTDIR ? OurError(kNotAFolderOfTheUsersOwnReason)
                                                   : LastSystemError();
     }
     struct stat status {};
     Failure problem;
-    if (fstat(fd, &status) != 0) {
+    if (fstat(Descriptor(opened), &status) != 0) {
         problem = LastSystemError();
     } else if (status.st_uid != geteuid()) {
         problem = OurError(kNotAFolderOfTheUsersOwnReason);
-    } else if ((status.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0) {
+    } else if ((status.st_mode & 07777) != 0700 && fchmod(Descriptor(opened), 0700) != 0) {
         problem = LastSystemError();
     }
-    close(fd);
+    opened.Close();
     if (!problem && !CanCreateFileIn(folder + "/")) {
         problem = LastSystemError();
     }
@@ -175,33 +169,29 @@ File File::CreateForWriting(const std::string& path) {
     // Not O_TRUNC: the file is cut only once the lock is ours, so a second running copy that
     // holds it keeps its content. Never through a link: a work file's name is ours, and a link
     // put in its place would have the warrior written over the file it names.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
+    OwnedHandle file(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
+    if (!file.Valid()) {
         throw EFCreateError(path, native::SystemMessage(errno));
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || ftruncate(fd, 0) != 0) {
-        const int cause = errno;
-        close(fd);
-        throw EFCreateError(path, native::SystemMessage(cause));
+    if (flock(Descriptor(file), LOCK_EX | LOCK_NB) != 0 || ftruncate(Descriptor(file), 0) != 0) {
+        throw EFCreateError(path, native::SystemMessage(errno));
     }
-    return File(fd);
+    return File(std::move(file));
 }
 
 namespace {
 
 // Opens path read-only and tells what it is. A folder raises EFOpenError, as a folder cannot
 // be opened as a file on Windows either.
-int OpenReadOnly(const std::string& path, int flags, struct stat& status) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | flags);
-    if (fd < 0) {
+OwnedHandle OpenReadOnly(const std::string& path, int flags, struct stat& status) {
+    OwnedHandle file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | flags));
+    if (!file.Valid()) {
         throw EFOpenError(path, native::SystemMessage(errno));
     }
-    if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-        const int cause = S_ISDIR(status.st_mode) ? EISDIR : errno;
-        close(fd);
-        throw EFOpenError(path, native::SystemMessage(cause));
+    if (fstat(Descriptor(file), &status) != 0 || S_ISDIR(status.st_mode)) {
+        throw EFOpenError(path, native::SystemMessage(S_ISDIR(status.st_mode) ? EISDIR : errno));
     }
-    return fd;
+    return file;
 }
 
 } // namespace
@@ -213,13 +203,12 @@ File File::OpenForReading(const std::string& path) {
     if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
         throw EFOpenError(path, kNotARegularFileReason);
     }
-    const int fd = OpenReadOnly(path, O_NONBLOCK, status);
+    OwnedHandle file = OpenReadOnly(path, O_NONBLOCK, status);
     if (!S_ISREG(status.st_mode)) {
-        close(fd);
         throw EFOpenError(path, kNotARegularFileReason);
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return File(fd);
+    fcntl(Descriptor(file), F_SETFL, fcntl(Descriptor(file), F_GETFL) & ~O_NONBLOCK);
+    return File(std::move(file));
 }
 
 File File::OpenStreamForReading(const std::string& path) {
@@ -229,7 +218,7 @@ File File::OpenStreamForReading(const std::string& path) {
 
 std::int64_t File::Size() const {
     struct stat status {};
-    if (fstat(DescriptorOf(handle_), &status) != 0) {
+    if (fstat(Descriptor(handle_), &status) != 0) {
         return -1;
     }
     return status.st_size;
@@ -238,7 +227,7 @@ std::int64_t File::Size() const {
 Failure File::WriteAll(const void* data, std::size_t count) {
     const auto* next = static_cast<const char*>(data);
     while (count > 0) {
-        const ssize_t written = write(DescriptorOf(handle_), next, count);
+        const ssize_t written = write(Descriptor(handle_), next, count);
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -254,7 +243,7 @@ Failure File::WriteAll(const void* data, std::size_t count) {
 Result<std::size_t> File::Read(void* data, std::size_t count) {
     ssize_t got;
     do {
-        got = read(DescriptorOf(handle_), data, count);
+        got = read(Descriptor(handle_), data, count);
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
         return LastSystemError();
@@ -264,8 +253,10 @@ Result<std::size_t> File::Read(void* data, std::size_t count) {
 
 namespace native {
 
-void CloseFileHandle(std::intptr_t handle) {
-    close(DescriptorOf(handle));
+void CloseHandleKeepingError(std::intptr_t handle) {
+    const int error = errno;
+    close(static_cast<int>(handle));
+    errno = error;
 }
 
 // A file fails with EWOULDBLOCK here only when another program holds its lock, for which

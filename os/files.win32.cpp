@@ -2,10 +2,10 @@
 // GetModuleFileNameW, our UTF-8 paths in UTF-16, and the code page cmd.exe reads scripts in.
 #include "os/files.h"
 
+#include "native_handle.win32.h"
 #include "os/device_names.h"
 #include "os/file_errors.h"
 #include "os/native_files.h"
-#include "owned_handle.win32.h"
 
 #include <algorithm>
 #include <optional>
@@ -18,10 +18,6 @@
 namespace redcode::os {
 
 namespace {
-
-HANDLE Native(std::intptr_t handle) {
-    return reinterpret_cast<HANDLE>(handle);
-}
 
 std::optional<std::wstring> WideFrom(const std::string& text, UINT codePage) {
     if (text.empty()) {
@@ -137,9 +133,9 @@ constexpr char kInstalledMarkerName[] = "installed.txt";
 bool CanCreateFileIn(const std::string& folder) {
     const std::wstring probe =
         WidePath(folder) + L".work-folder-probe-" + std::to_wstring(GetCurrentProcessId());
-    return OwnedHandle(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                   FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr))
-        .valid();
+    return Owned(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr))
+        .Valid();
 }
 
 // The user's local application data, the known folder rather than the variable, which a
@@ -204,7 +200,7 @@ File File::CreateForWriting(const std::string& path) {
     if (handle == INVALID_HANDLE_VALUE) {
         throw EFCreateError(path, native::SystemMessage(GetLastError()));
     }
-    return File(reinterpret_cast<std::intptr_t>(handle));
+    return File(Owned(handle));
 }
 
 File File::OpenForReading(const std::string& path) {
@@ -215,7 +211,7 @@ File File::OpenForReading(const std::string& path) {
     }
     File file = OpenStreamForReading(path);
     // The last guard, for anything else that is no file on a disk.
-    if (GetFileType(Native(file.handle_)) != FILE_TYPE_DISK) {
+    if (GetFileType(Handle(file.handle_)) != FILE_TYPE_DISK) {
         throw EFOpenError(path, kNotARegularFileReason);
     }
     return file;
@@ -228,12 +224,12 @@ File File::OpenStreamForReading(const std::string& path) {
     if (handle == INVALID_HANDLE_VALUE) {
         throw EFOpenError(path, native::SystemMessage(GetLastError()));
     }
-    return File(reinterpret_cast<std::intptr_t>(handle));
+    return File(Owned(handle));
 }
 
 std::int64_t File::Size() const {
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(Native(handle_), &size)) {
+    if (!GetFileSizeEx(Handle(handle_), &size)) {
         return -1;
     }
     return size.QuadPart;
@@ -245,7 +241,7 @@ Failure File::WriteAll(const void* data, std::size_t count) {
         // One request takes at most what a DWORD counts.
         const auto request = static_cast<DWORD>(std::min<std::size_t>(count, 0x40000000));
         DWORD written = 0;
-        if (!WriteFile(Native(handle_), next, request, &written, nullptr)) {
+        if (!WriteFile(Handle(handle_), next, request, &written, nullptr)) {
             return LastSystemError();
         }
         if (written == 0) {
@@ -259,7 +255,7 @@ Failure File::WriteAll(const void* data, std::size_t count) {
 
 Result<std::size_t> File::Read(void* data, std::size_t count) {
     DWORD got = 0;
-    if (!ReadFile(Native(handle_), data, static_cast<DWORD>(count), &got, nullptr)) {
+    if (!ReadFile(Handle(handle_), data, static_cast<DWORD>(count), &got, nullptr)) {
         return LastSystemError();
     }
     return std::size_t{got};
@@ -267,8 +263,10 @@ Result<std::size_t> File::Read(void* data, std::size_t count) {
 
 namespace native {
 
-void CloseFileHandle(std::intptr_t handle) {
-    CloseHandle(Native(handle));
+void CloseHandleKeepingError(std::intptr_t handle) {
+    const DWORD error = GetLastError();
+    CloseHandle(reinterpret_cast<HANDLE>(handle));
+    SetLastError(error);
 }
 
 // In UTF-8, as the paths the message is shown with.

@@ -2,8 +2,8 @@
 // program's folder and in a job that ends with us, and WaitForSingleObject.
 #include "os/process.h"
 
+#include "native_handle.win32.h"
 #include "os/files.h"
-#include "owned_handle.win32.h"
 
 #include <vector>
 #include <windows.h>
@@ -17,13 +17,13 @@ namespace {
 // our handles. Not inheritable, so that no child keeps it open. None where the system will not
 // make one.
 OwnedHandle JobEndingWithUs() {
-    OwnedHandle job(CreateJobObjectW(nullptr, nullptr));
-    if (!job.valid()) {
+    OwnedHandle job = Owned(CreateJobObjectW(nullptr, nullptr));
+    if (!job.Valid()) {
         return job;
     }
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (!SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits,
+    if (!SetInformationJobObject(Handle(job), JobObjectExtendedLimitInformation, &limits,
                                  sizeof limits)) {
         job.Close();
     }
@@ -47,10 +47,10 @@ Failure StartAndWait(const std::string& path, std::uint16_t showCode) {
     // end at once, where a console's keyboard would keep it waiting for an answer nobody can
     // give.
     SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
-    const OwnedHandle nul(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!nul.valid()) {
+    const OwnedHandle nul =
+        Owned(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!nul.Valid()) {
         return LastSystemError();
     }
 
@@ -62,7 +62,7 @@ Failure StartAndWait(const std::string& path, std::uint16_t showCode) {
     if (!InitializeProcThreadAttributeList(list, 1, 0, &listSize)) {
         return LastSystemError();
     }
-    HANDLE inherited[] = {nul.get()};
+    HANDLE inherited[] = {Handle(nul)};
     const bool listed = UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
                                                   inherited, sizeof(inherited), nullptr, nullptr);
 
@@ -71,7 +71,7 @@ Failure StartAndWait(const std::string& path, std::uint16_t showCode) {
     startup.StartupInfo.dwFlags = STARTF_USESHOWWINDOW | STARTF_USESTDHANDLES;
     startup.StartupInfo.wShowWindow = showCode;
     startup.StartupInfo.hStdInput = startup.StartupInfo.hStdOutput = startup.StartupInfo.hStdError =
-        nul.get();
+        Handle(nul);
     startup.lpAttributeList = list;
 
     // Quoted, so that a path with blanks stays one argument; CreateProcessW may write into it.
@@ -88,17 +88,17 @@ Failure StartAndWait(const std::string& path, std::uint16_t showCode) {
     if (!started) {
         return whyNot;
     }
-    const OwnedHandle child(process.hProcess);
-    const OwnedHandle mainThread(process.hThread);
+    const OwnedHandle child = Owned(process.hProcess);
+    const OwnedHandle mainThread = Owned(process.hThread);
     // Where no job can be made or joined (a system that refuses a job inside the one this
     // program runs in), the compile still runs, as it did before jobs: the user asked for it,
     // and only an editor ended mid-compile would leave it running.
     const OwnedHandle job = JobEndingWithUs();
-    if (job.valid()) {
-        AssignProcessToJobObject(job.get(), child.get());
+    if (job.Valid()) {
+        AssignProcessToJobObject(Handle(job), Handle(child));
     }
-    ResumeThread(mainThread.get());
-    WaitForSingleObject(child.get(), INFINITE);
+    ResumeThread(Handle(mainThread));
+    WaitForSingleObject(Handle(child), INFINITE);
     return std::nullopt;
 }
 

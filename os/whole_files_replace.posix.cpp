@@ -1,5 +1,6 @@
 // Replacing a file's content on POSIX: a flushed temporary file renamed over the old one where
 // no one can tell the two apart, the old file rewritten in place elsewhere.
+#include "native_handle.posix.h"
 #include "os/file_errors.h"
 #include "os/files.h"
 #include "os/native_files.h"
@@ -23,23 +24,6 @@
 namespace redcode::os {
 
 namespace {
-
-// A descriptor this scope owns, closed when it goes out of scope.
-class OwnedDescriptor {
-public:
-    explicit OwnedDescriptor(int fd) : fd_(fd) {}
-    ~OwnedDescriptor() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    OwnedDescriptor(const OwnedDescriptor&) = delete;
-    OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // The signals that end a program with its session or terminal, or by `kill`.
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
@@ -139,14 +123,14 @@ public:
         hiddenName_ = folder_ + "/.~" + targetPath.filename().string() + ".";
         // The name is given through /proc, which must be there to give it.
         if (access("/proc/self/fd", X_OK) == 0) {
-            fd_ = open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-            if (fd_ >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+            file_ = OwnedHandle(open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+            if (file_.Valid() || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
                 return;
             }
         }
         name_ = hiddenName_ + "XXXXXX";
-        fd_ = mkostemp(name_.data(), O_CLOEXEC);
-        if (fd_ < 0) {
+        file_ = OwnedHandle(mkostemp(name_.data(), O_CLOEXEC));
+        if (!file_.Valid()) {
             name_.clear();
         }
     }
@@ -154,19 +138,16 @@ public:
         if (!name_.empty()) {
             unlink(name_.c_str());
         }
-        if (fd_ >= 0) {
-            close(fd_);
-        }
     }
     NewFileBeside(const NewFileBeside&) = delete;
     NewFileBeside& operator=(const NewFileBeside&) = delete;
 
-    int fd() const { return fd_; }
+    int fd() const { return Descriptor(file_); }
 
     // Writes the bytes, flushes them and puts the file in target's place. On failure the new
     // file goes and EWriteError is raised; target is as it was.
     void WriteAndPutInPlace(std::string_view bytes) {
-        if (!WriteAll(fd_, bytes) || fsync(fd_) != 0 || !GiveName() ||
+        if (!WriteAll(fd(), bytes) || fsync(fd()) != 0 || !GiveName() ||
             rename(name_.c_str(), target_.c_str()) != 0) {
             throw EWriteError();
         }
@@ -180,7 +161,7 @@ private:
         if (!name_.empty()) {
             return true;
         }
-        const std::string open = "/proc/self/fd/" + std::to_string(fd_);
+        const std::string open = "/proc/self/fd/" + std::to_string(fd());
         constexpr char kLetters[] =
             "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -205,7 +186,7 @@ private:
 
     std::string target_, folder_, hiddenName_;
     std::string name_; // empty while the file has none
-    int fd_ = -1;
+    OwnedHandle file_;
 };
 
 // Asks for the length an attribute call needs and then fills it, again while the answer grew
@@ -362,7 +343,7 @@ public:
     BeforeSaveCopy(const std::string& target, const struct stat& old)
         : source_(open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {
         struct stat sourceStatus {};
-        if (source_.get() < 0 || fstat(source_.get(), &sourceStatus) != 0 ||
+        if (Descriptor(source_) < 0 || fstat(Descriptor(source_), &sourceStatus) != 0 ||
             sourceStatus.st_ino != old.st_ino || sourceStatus.st_dev != old.st_dev) {
             // A file we may write but not read has no bytes we could keep.
             return;
@@ -397,18 +378,18 @@ private:
     bool MadeIn(const std::string& folder, const std::string& name) {
         for (int attempt = 1; attempt <= kBeforeSaveCopyAttempts; ++attempt) {
             triedLast_ = folder + BeforeSaveCopyName(name, attempt);
-            OwnedDescriptor copy(open(triedLast_.c_str(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-            if (copy.get() < 0) {
+            OwnedHandle copy(open(triedLast_.c_str(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+            if (Descriptor(copy) < 0) {
                 failure_ = errno;
                 if (failure_ == EEXIST) {
                     continue;
                 }
                 return false;
             }
-            lseek(source_.get(), 0, SEEK_SET);
-            failure_ = CopyBytes(source_.get(), copy.get());
-            if (failure_ == 0 && fsync(copy.get()) != 0) {
+            lseek(Descriptor(source_), 0, SEEK_SET);
+            failure_ = CopyBytes(Descriptor(source_), Descriptor(copy));
+            if (failure_ == 0 && fsync(Descriptor(copy)) != 0) {
                 failure_ = errno;
             }
             if (failure_ == 0 && !FlushFolder(folder)) {
@@ -425,11 +406,11 @@ private:
     }
 
     static bool FlushFolder(const std::string& folder) {
-        OwnedDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        return opened.get() >= 0 && fsync(opened.get()) == 0;
+        OwnedHandle opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return Descriptor(opened) >= 0 && fsync(Descriptor(opened)) == 0;
     }
 
-    OwnedDescriptor source_;
+    OwnedHandle source_;
     std::string path_;
     std::string triedLast_;
     int failure_ = 0;
@@ -487,24 +468,24 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     // The old file must be writable and held by no one, as if it were opened to be cut; the lock
     // is kept until the new content has taken its place. Not waiting, in case a pipe took the
     // file's place meanwhile.
-    OwnedDescriptor old(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (old.get() < 0) {
+    OwnedHandle old(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (Descriptor(old) < 0) {
         if (errno != ENOENT) {
             throw EFCreateError(path, native::SystemMessage(errno));
         }
         WriteNewFile(path, target, bytes);
         return;
     }
-    if (flock(old.get(), LOCK_EX | LOCK_NB) != 0 || fstat(old.get(), &oldStatus) != 0) {
+    if (flock(Descriptor(old), LOCK_EX | LOCK_NB) != 0 || fstat(Descriptor(old), &oldStatus) != 0) {
         throw EFCreateError(path, native::SystemMessage(errno));
     }
     if (!S_ISREG(oldStatus.st_mode)) {
         throw EFCreateError(path, kNotARegularFileReason);
     }
-    fcntl(old.get(), F_SETFL, fcntl(old.get(), F_GETFL) & ~O_NONBLOCK);
+    fcntl(Descriptor(old), F_SETFL, fcntl(Descriptor(old), F_GETFL) & ~O_NONBLOCK);
 
-    if (!ReplaceUnseen(old.get(), oldStatus, target, bytes)) {
-        RewriteInPlace(old.get(), oldStatus, target, bytes);
+    if (!ReplaceUnseen(Descriptor(old), oldStatus, target, bytes)) {
+        RewriteInPlace(Descriptor(old), oldStatus, target, bytes);
     }
 }
 

@@ -2,12 +2,12 @@
 // where the old file has no other name and its folder takes the new one, the old file
 // rewritten in place elsewhere, a copy of its old bytes kept meanwhile.
 #include "os/whole_files_replace.win32.h"
+#include "native_handle.win32.h"
 #include "os/device_names.h"
 #include "os/file_errors.h"
 #include "os/files.h"
 #include "os/native_files.h"
 #include "os/whole_files.h"
-#include "owned_handle.win32.h"
 
 #include <algorithm>
 #include <utility>
@@ -151,18 +151,18 @@ private:
             triedLast_ = folder + BeforeSaveCopyName(name, attempt);
             const std::wstring wide = WidePath(triedLast_);
             // A link of that name is a name taken, never followed.
-            OwnedHandle copy(CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                         nullptr));
-            if (!copy.valid()) {
+            OwnedHandle copy =
+                Owned(CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+            if (!copy.Valid()) {
                 failure_ = GetLastError();
                 if (failure_ == ERROR_FILE_EXISTS || failure_ == ERROR_ALREADY_EXISTS) {
                     continue;
                 }
                 return false;
             }
-            failure_ = CopyBytes(old, copy.get());
-            if (failure_ == 0 && !FlushFileBuffers(copy.get())) {
+            failure_ = CopyBytes(old, Handle(copy));
+            if (failure_ == 0 && !FlushFileBuffers(Handle(copy))) {
                 failure_ = GetLastError();
             }
             copy.Close();
@@ -238,28 +238,28 @@ OldFile OpenOldFile(const std::string& path, const std::wstring& widePath) {
     // One handle for both, with no sharing: a second one, for reading, would have to share
     // with it, and so with anyone else.
     for (const DWORD access : {DWORD{GENERIC_READ | GENERIC_WRITE}, DWORD{GENERIC_WRITE}}) {
-        old.handle.Reset(CreateFileW(widePath.c_str(), access | FILE_READ_ATTRIBUTES, 0, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        old.readable = old.handle.valid() && (access & GENERIC_READ) != 0;
-        if (old.handle.valid() || GetLastError() != ERROR_ACCESS_DENIED) {
+        old.handle = Owned(CreateFileW(widePath.c_str(), access | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        old.readable = old.handle.Valid() && (access & GENERIC_READ) != 0;
+        if (old.handle.Valid() || GetLastError() != ERROR_ACCESS_DENIED) {
             break;
         }
     }
-    old.existed = old.handle.valid();
+    old.existed = old.handle.Valid();
     if (!old.existed && old.throughLink && GetLastError() == ERROR_FILE_NOT_FOUND) {
-        old.handle.Reset(CreateFileW(widePath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
-                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE,
-                                     nullptr));
+        old.handle =
+            Owned(CreateFileW(widePath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     }
-    if (!old.handle.valid() && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    if (!old.handle.Valid() && GetLastError() != ERROR_FILE_NOT_FOUND) {
         throw EFCreateError(path, native::SystemMessage(GetLastError()));
     }
     if (old.existed) {
         // The last guard, for anything else that is no file on a disk.
-        if (GetFileType(old.handle.get()) != FILE_TYPE_DISK) {
+        if (GetFileType(Handle(old.handle)) != FILE_TYPE_DISK) {
             throw EFCreateError(path, kNotARegularFileReason);
         }
-        if (!GetFileInformationByHandle(old.handle.get(), &old.information)) {
+        if (!GetFileInformationByHandle(Handle(old.handle), &old.information)) {
             throw EFCreateError(path, native::SystemMessage(GetLastError()));
         }
     }
@@ -270,10 +270,10 @@ OldFile OpenOldFile(const std::string& path, const std::wstring& widePath) {
 // which the new file goes: put in the link's place, it would replace the link.
 std::wstring FileToReplace(const std::string& path, const std::wstring& widePath,
                            const OldFile& old) {
-    if (!old.handle.valid() || !old.throughLink) {
+    if (!old.handle.Valid() || !old.throughLink) {
         return widePath;
     }
-    std::wstring target = FinalPathOf(old.handle.get());
+    std::wstring target = FinalPathOf(Handle(old.handle));
     if (target.empty()) {
         throw EFCreateError(path, native::SystemMessage(GetLastError()));
     }
@@ -284,18 +284,18 @@ std::wstring FileToReplace(const std::string& path, const std::wstring& widePath
 // goes again, and the old file, if any, is untouched.
 void WriteTemporaryFile(const std::string& path, const std::wstring& temporary,
                         std::string_view bytes) {
-    OwnedHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) {
+    OwnedHandle file = Owned(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr,
+                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) {
         const DWORD cause = GetLastError();
         DeleteFileW(temporary.c_str());
         throw EFCreateError(path, native::SystemMessage(cause));
     }
     DWORD written = 0;
-    bool ok = bytes.empty() || (WriteFile(file.get(), bytes.data(),
+    bool ok = bytes.empty() || (WriteFile(Handle(file), bytes.data(),
                                           static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                                 written == bytes.size());
-    ok = FlushFileBuffers(file.get()) && ok;
+    ok = FlushFileBuffers(Handle(file)) && ok;
     file.Close();
     if (!ok) {
         DeleteFileW(temporary.c_str());
@@ -358,14 +358,14 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     const std::wstring target = FileToReplace(path, widePath, old);
     // A new file in place of one with other names would leave them the old text.
     if (old.existed && old.information.nNumberOfLinks > 1) {
-        RewriteInPlace(target, old.handle.get(), old.readable, old.Size(), bytes);
+        RewriteInPlace(target, Handle(old.handle), old.readable, old.Size(), bytes);
         return;
     }
     wchar_t temporary[MAX_PATH];
     if (GetTempFileNameW(FolderOf(target).c_str(), L"red", 0, temporary) == 0) {
         // A folder that takes no new file: its file can still be written where it is.
         if (old.existed) {
-            RewriteInPlace(target, old.handle.get(), old.readable, old.Size(), bytes);
+            RewriteInPlace(target, Handle(old.handle), old.readable, old.Size(), bytes);
             return;
         }
         throw EFCreateError(path, native::SystemMessage(GetLastError()));

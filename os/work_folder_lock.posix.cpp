@@ -1,6 +1,8 @@
 // The work folder's lock on POSIX: flock on the lock file, waiting while another holds it.
 #include "os/work_folder_lock.h"
 
+#include "native_handle.posix.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -34,29 +36,20 @@ bool IsRegularFile(int fd) {
 } // namespace
 
 WorkFolderLock::WorkFolderLock(const std::string& folder) {
-    const int fd = OpenLockFile(folder + kWorkFolderLockName);
-    if (fd < 0) {
-        return;
-    }
-    if (!IsRegularFile(fd)) {
-        close(fd);
+    OwnedHandle file(OpenLockFile(folder + kWorkFolderLockName));
+    if (!file.Valid() || !IsRegularFile(Descriptor(file))) {
         return;
     }
     int locked;
     do {
-        locked = flock(fd, LOCK_EX);
+        locked = flock(Descriptor(file), LOCK_EX);
     } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-        close(fd);
-        return;
+    if (locked == 0) {
+        lockFile_ = std::move(file);
     }
-    handle_ = fd;
 }
 
-WorkFolderLock::~WorkFolderLock() {
-    if (handle_ != kNotHeld) {
-        close(static_cast<int>(handle_)); // releases the lock
-    }
-}
+// Closing the lock file releases the lock.
+WorkFolderLock::~WorkFolderLock() = default;
 
 } // namespace redcode::os

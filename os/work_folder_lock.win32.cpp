@@ -3,6 +3,7 @@
 // spelling of the folder's path, a network share's included.
 #include "os/work_folder_lock.h"
 
+#include "native_handle.win32.h"
 #include "os/files.h"
 
 #include <windows.h>
@@ -17,29 +18,23 @@ constexpr DWORD kLockedBytes = 1;
 } // namespace
 
 WorkFolderLock::WorkFolderLock(const std::string& folder) {
-    const HANDLE file = CreateFileW(WidePath(folder + kWorkFolderLockName).c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return;
-    }
+    OwnedHandle file =
+        Owned(CreateFileW(WidePath(folder + kWorkFolderLockName).c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     OVERLAPPED from{};
-    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, kLockedBytes, 0, &from)) {
-        CloseHandle(file);
-        return;
+    if (file.Valid() &&
+        LockFileEx(Handle(file), LOCKFILE_EXCLUSIVE_LOCK, 0, kLockedBytes, 0, &from)) {
+        lockFile_ = std::move(file);
     }
-    handle_ = reinterpret_cast<std::intptr_t>(file);
 }
 
+// Released at once: closing the handle alone lets the system release it when it likes.
 WorkFolderLock::~WorkFolderLock() {
-    if (handle_ == kNotHeld) {
-        return;
+    if (lockFile_.Valid()) {
+        OVERLAPPED from{};
+        UnlockFileEx(Handle(lockFile_), 0, kLockedBytes, 0, &from);
     }
-    const HANDLE file = reinterpret_cast<HANDLE>(handle_);
-    // Released at once: closing the handle alone lets the system release it when it likes.
-    OVERLAPPED from{};
-    UnlockFileEx(file, 0, kLockedBytes, 0, &from);
-    CloseHandle(file);
 }
 
 } // namespace redcode::os

@@ -2,12 +2,14 @@
 // for one job.
 #pragma once
 
+#include "os/owned_handle.h"
 #include "os/system_error.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace redcode::os {
 
@@ -84,11 +86,8 @@ public:
     // comes. A folder still raises EFOpenError.
     static File OpenStreamForReading(const std::string& path);
 
-    File(File&& other) noexcept;
-    File& operator=(File&& other) noexcept;
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    ~File();
+    File(File&& other) noexcept = default;
+    File& operator=(File&& other) noexcept = default;
 
     // Length in bytes, or -1 when it cannot be told.
     std::int64_t Size() const;
@@ -102,14 +101,9 @@ public:
     Result<std::size_t> Read(void* data, std::size_t count);
 
 private:
-    // What a moved-from File holds: no POSIX descriptor is negative, and CreateFileW never
-    // gives INVALID_HANDLE_VALUE, which is -1 too, for a file it opened.
-    static constexpr std::intptr_t kNoHandle = -1;
+    explicit File(OwnedHandle handle) : handle_(std::move(handle)) {}
 
-    explicit File(std::intptr_t handle) : handle_(handle) {}
-    void Close();
-
-    std::intptr_t handle_;
+    OwnedHandle handle_;
 };
 
 } // namespace redcode::os

@@ -6,8 +6,8 @@
 
 namespace redcode::os::native {
 
-// Closes an open file's descriptor (POSIX) or handle (Windows).
-void CloseFileHandle(std::intptr_t handle);
+// Closes a descriptor (POSIX) or handle (Windows), leaving errno or the last error as it was.
+void CloseHandleKeepingError(std::intptr_t handle);
 
 // The system's own words for an error code (errno's, GetLastError's), untrimmed: the reason a
 // file error gives, which trims it.

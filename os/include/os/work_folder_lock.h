@@ -1,7 +1,8 @@
 // Lock service of the platform: one compile at a time in a work folder, across processes.
 #pragma once
 
-#include <cstdint>
+#include "os/owned_handle.h"
+
 #include <string>
 
 namespace redcode::os {
@@ -24,10 +25,7 @@ public:
     WorkFolderLock& operator=(const WorkFolderLock&) = delete;
 
 private:
-    // What a lock that could not be taken holds: no descriptor or handle of an open file is -1.
-    static constexpr std::intptr_t kNotHeld = -1;
-
-    std::intptr_t handle_ = kNotHeld;
+    OwnedHandle lockFile_; // none where the lock could not be taken
 };
 
 } // namespace redcode::os
