@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
@@ -207,4 +208,21 @@ TEST(FileCreate, RefusesASymbolicLinkInTheWorkFilesPlace) {
     fs::create_symlink(scratch.Path() / "victim.txt", scratch.Path() / "InputText.red");
     EXPECT_THROW(File::CreateForWriting(scratch.File("InputText.red")), EFCreateError);
     EXPECT_EQ(redcode::test_support::ReadBytes(scratch.File("victim.txt")), "the user's own");
+}
+
+// A descriptor is closed once, by whoever holds it last, and closing it leaves errno to the
+// failure being reported.
+TEST(OwnedHandle, ClosesOnceByItsLastHolderAndKeepsErrno) {
+    const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    redcode::os::OwnedHandle first(fd);
+    redcode::os::OwnedHandle last(std::move(first));
+    EXPECT_FALSE(first.Valid());
+    first.Close();
+    EXPECT_NE(fcntl(fd, F_GETFD), -1) << "closed by a holder that had given it away";
+    errno = ENOSPC;
+    last.Close();
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+    EXPECT_FALSE(last.Valid());
 }
