@@ -45,7 +45,7 @@ bool TSplitter::event(QEvent* event) {
         setCursor(Vertical() ? Qt::SplitVCursor : Qt::SplitHCursor);
     }
     if (event->type() == QEvent::Move) {
-        TSplitterAccessible::announcePosition(this);
+        TSplitterAccessible::AnnouncePosition(this);
     }
     return QWidget::event(event);
 }

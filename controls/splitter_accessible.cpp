@@ -7,7 +7,7 @@
 TSplitterAccessible::TSplitterAccessible(TSplitter* splitter)
     : QAccessibleWidget(splitter, QAccessible::Separator) {}
 
-void TSplitterAccessible::announcePosition(TSplitter* splitter) {
+void TSplitterAccessible::AnnouncePosition(TSplitter* splitter) {
     if (!QAccessible::isActive()) {
         return;
     }

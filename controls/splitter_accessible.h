@@ -11,7 +11,7 @@ public:
     explicit TSplitterAccessible(TSplitter* splitter);
 
     // Announces the splitter's new position to a screen reader, when one listens.
-    static void announcePosition(TSplitter* splitter);
+    static void AnnouncePosition(TSplitter* splitter);
 
     void* interface_cast(QAccessible::InterfaceType type) override;
 

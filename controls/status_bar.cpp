@@ -46,7 +46,7 @@ void TStatusBar::SetPanelText(int index, const QString& text) {
     }
     panel.Text = text;
     update(PanelRect(index));
-    TStatusBarAccessible::announcePanelText(this, index);
+    TStatusBarAccessible::AnnouncePanelText(this, index);
 }
 
 QRect TStatusBar::PanelRect(int index) const {

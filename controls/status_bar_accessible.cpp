@@ -58,12 +58,12 @@ TStatusBarAccessible::~TStatusBarAccessible() {
     }
 }
 
-TStatusBar* TStatusBarAccessible::bar() const {
+TStatusBar* TStatusBarAccessible::Bar() const {
     return static_cast<TStatusBar*>(widget());
 }
 
 int TStatusBarAccessible::childCount() const {
-    return bar()->PanelCount();
+    return Bar()->PanelCount();
 }
 
 QAccessibleInterface* TStatusBarAccessible::child(int index) const {
@@ -71,7 +71,7 @@ QAccessibleInterface* TStatusBarAccessible::child(int index) const {
         return nullptr;
     }
     while (static_cast<int>(panels_.size()) <= index) {
-        auto* panel = new PanelAccessible(bar(), static_cast<int>(panels_.size()));
+        auto* panel = new PanelAccessible(Bar(), static_cast<int>(panels_.size()));
         panels_.push_back(QAccessible::registerAccessibleInterface(panel));
     }
     return QAccessible::accessibleInterface(panels_[static_cast<std::size_t>(index)]);
@@ -96,7 +96,7 @@ QAccessibleInterface* TStatusBarAccessible::childAt(int x, int y) const {
     return nullptr;
 }
 
-void TStatusBarAccessible::announcePanelText(TStatusBar* bar, int index) {
+void TStatusBarAccessible::AnnouncePanelText(TStatusBar* bar, int index) {
     if (!QAccessible::isActive()) {
         return;
     }

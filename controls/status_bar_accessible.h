@@ -13,14 +13,14 @@ public:
     ~TStatusBarAccessible() override;
 
     // Announces a panel's new text to a screen reader, when one listens.
-    static void announcePanelText(TStatusBar* bar, int index);
+    static void AnnouncePanelText(TStatusBar* bar, int index);
 
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
     int indexOfChild(const QAccessibleInterface* child) const override;
     QAccessibleInterface* childAt(int x, int y) const override;
 
-    TStatusBar* bar() const;
+    TStatusBar* Bar() const;
 
 private:
     // The panels' interfaces, made when first asked for and owned by Qt's registry.
