@@ -42,11 +42,19 @@ CBS_DROPDOWNLIST, BS_TYPE_MASK, BS_CHECKBOX, BS_AUTOCHECKBOX = 3, 0xF, 2, 3
 def wine_output(*command):
     """What a program run under Wine printed. Read from a file, not a pipe: a program that finds
     the session's own processes gone starts them again, and they keep its output open long after
-    it has ended."""
-    with tempfile.TemporaryFile() as printed:
-        subprocess.run(["wine", *command], stdout=printed, stderr=subprocess.DEVNULL, check=True)
-        printed.seek(0)
-        return printed.read().decode()
+    it has ended. On a loaded machine Wine has once ended such a start with status 1 before the
+    program ran, as it has winepath: it is started again before the test gives up, with what
+    Wine said."""
+    for _ in range(3):
+        with tempfile.TemporaryFile() as printed, tempfile.TemporaryFile() as said:
+            run = subprocess.run(["wine", *command], stdout=printed, stderr=said)
+            if run.returncode == 0:
+                printed.seek(0)
+                return printed.read().decode()
+            said.seek(0)
+            complaint = said.read().decode(errors="replace")
+        time.sleep(1)
+    raise AssertionError(f"wine {command} ended with status {run.returncode}: {complaint}")
 
 
 def dialogs():
