@@ -10,6 +10,10 @@
 
 #include <cstdio>
 
+using redcode::window::ApplicationTitle;
+using redcode::window::InitialShowFor;
+using redcode::window::ShowMainWindow;
+
 int main(int argc, char* argv[]) {
     // Qt would explain a missing display with a page about its platform plugins; one line
     // says it better.

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace redcode::controls {
+
 namespace {
 
 const char* const kAlignProperty = "Align";
@@ -244,3 +246,5 @@ void DockLayout::ShareOut(int room, bool vertical) {
         }
     }
 }
+
+} // namespace redcode::controls

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QSize>
 
+namespace redcode::controls {
+
 // The four sides have an axis and an outer edge; alClient and alNone have neither.
 constexpr bool IsSide(Align align) {
     return align == alTop || align == alBottom || align == alLeft || align == alRight;
@@ -74,3 +76,5 @@ inline QRect WithoutStrip(Align side, const QRect& rect, int extent) {
                          side == alRight ? extent : 0, side == alBottom ? extent : 0);
     return rect.marginsRemoved(strip);
 }
+
+} // namespace redcode::controls

@@ -6,6 +6,8 @@
 
 #include <exception>
 
+namespace redcode::controls {
+
 bool RunGuarded(QWidget* parent, const QString& applicationTitle,
                 const std::function<void()>& handler) {
     QString message;
@@ -23,3 +25,5 @@ bool RunGuarded(QWidget* parent, const QString& applicationTitle,
     ShowErrorBox(parent, applicationTitle, message);
     return false;
 }
+
+} // namespace redcode::controls

@@ -3,6 +3,8 @@
 
 #include <QPainter>
 
+namespace redcode::controls {
+
 InvertingBar::InvertingBar(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -19,3 +21,5 @@ void InvertingBar::paintEvent(QPaintEvent*) {
     painter.setBrushOrigin(0, 0);
     painter.fillRect(rect(), QBrush(Qt::white, Qt::Dense4Pattern));
 }
+
+} // namespace redcode::controls

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+namespace redcode::controls {
+
 // Lies on top of its siblings and lets the mouse through; it paints nothing of its own, only
 // inverts, so whatever lies below stays readable through it.
 class InvertingBar : public QWidget {
@@ -13,3 +15,5 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
+
+} // namespace redcode::controls

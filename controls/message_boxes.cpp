@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace redcode::controls {
+
 namespace {
 
 // The text as a layout takes it: a line break of any style ends a line, as in a label.
@@ -170,3 +172,5 @@ QString ErrorBoxText(const QString& message) {
     }
     return message;
 }
+
+} // namespace redcode::controls

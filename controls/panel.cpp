@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+using redcode::controls::DockLayout;
+
 namespace {
 constexpr int kBevelWidth = 1;
 }

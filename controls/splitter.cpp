@@ -15,6 +15,21 @@
 
 #include <algorithm>
 
+using redcode::controls::AlignOf;
+using redcode::controls::Along;
+using redcode::controls::DockLayout;
+using redcode::controls::ExtentAlong;
+using redcode::controls::InnerEdge;
+using redcode::controls::InstallAccessibleFactory;
+using redcode::controls::InvertingBar;
+using redcode::controls::Inward;
+using redcode::controls::IsSide;
+using redcode::controls::IsVertical;
+using redcode::controls::MovedToOuterEdge;
+using redcode::controls::OuterEdge;
+using redcode::controls::TSplitterAccessible;
+using redcode::controls::WithExtent;
+
 TSplitter::TSplitter(QWidget* parent) : QWidget(parent) {
     InstallAccessibleFactory<TSplitter, TSplitterAccessible>();
     // The bar keeps its extent in a parent too small for everything, so that it can be taken.

@@ -4,6 +4,8 @@
 #include "controls/splitter.h"
 #include "dock_side.h"
 
+namespace redcode::controls {
+
 TSplitterAccessible::TSplitterAccessible(TSplitter* splitter)
     : QAccessibleWidget(splitter, QAccessible::Separator) {}
 
@@ -49,3 +51,5 @@ QVariant TSplitterAccessible::minimumValue() const {
 QVariant TSplitterAccessible::minimumStepSize() const {
     return 1;
 }
+
+} // namespace redcode::controls

@@ -6,6 +6,8 @@
 
 class TSplitter;
 
+namespace redcode::controls {
+
 class TSplitterAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit TSplitterAccessible(TSplitter* splitter);
@@ -21,3 +23,5 @@ public:
     QVariant minimumValue() const override;
     QVariant minimumStepSize() const override;
 };
+
+} // namespace redcode::controls

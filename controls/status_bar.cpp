@@ -12,6 +12,9 @@
 
 #include <algorithm>
 
+using redcode::controls::InstallAccessibleFactory;
+using redcode::controls::TStatusBarAccessible;
+
 namespace {
 constexpr int kHeight = 19;
 constexpr int kTopMargin = 2;  // above the panels' frames

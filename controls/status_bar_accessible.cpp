@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+namespace redcode::controls {
+
 namespace {
 
 // One panel: a label named by its text, where the panel is on screen.
@@ -106,3 +108,5 @@ void TStatusBarAccessible::AnnouncePanelText(TStatusBar* bar, int index) {
         QAccessible::updateAccessibility(&renamed);
     }
 }
+
+} // namespace redcode::controls

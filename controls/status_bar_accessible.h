@@ -7,6 +7,8 @@
 
 class TStatusBar;
 
+namespace redcode::controls {
+
 class TStatusBarAccessible : public QAccessibleWidget {
 public:
     explicit TStatusBarAccessible(TStatusBar* bar);
@@ -26,3 +28,5 @@ private:
     // The panels' interfaces, made when first asked for and owned by Qt's registry.
     mutable std::vector<QAccessible::Id> panels_;
 };
+
+} // namespace redcode::controls

@@ -3,6 +3,8 @@
 
 #include <QFile>
 
+namespace redcode::controls {
+
 std::string SystemPath(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
 }
@@ -10,3 +12,5 @@ std::string SystemPath(const QString& fileName) {
 QString SystemText(const char* message) {
     return QString::fromLocal8Bit(message);
 }
+
+} // namespace redcode::controls

@@ -2,6 +2,8 @@
 // UTF-16 themselves.
 #include "controls/system_text.h"
 
+namespace redcode::controls {
+
 std::string SystemPath(const QString& fileName) {
     return fileName.toStdString();
 }
@@ -9,3 +11,5 @@ std::string SystemPath(const QString& fileName) {
 QString SystemText(const char* message) {
     return QString::fromUtf8(message);
 }
+
+} // namespace redcode::controls

@@ -1,6 +1,8 @@
 // The text-file dialogs' settings, filter and placement, shared by the dialog of each platform.
 #include "controls/text_file_dialog.h"
 
+namespace redcode::controls {
+
 Q_LOGGING_CATEGORY(textFileDialogLog, "redcode.textfiledialog")
 
 QList<FileTypeEntry> ParseFilter(const QString& filter) {
@@ -20,6 +22,8 @@ QPoint DialogPosition(const QRect& monitor, const QSize& dialog) {
     return {monitor.left() + (monitor.width() - dialog.width()) / 2,
             monitor.top() + (monitor.height() - dialog.height()) / 3};
 }
+
+} // namespace redcode::controls
 
 TTextFileDialog::TTextFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
                                  TOpenOptions options)

@@ -20,6 +20,11 @@
 #include <QMessageBox>
 #include <QScreen>
 
+using redcode::controls::DialogPosition;
+using redcode::controls::FileTypeEntry;
+using redcode::controls::ParseFilter;
+using redcode::controls::textFileDialogLog;
+
 namespace {
 
 // The name filter Qt's dialog is given for one entry. The label is shown as it is written

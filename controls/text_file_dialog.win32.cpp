@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+using redcode::controls::DialogPosition;
+using redcode::controls::FileTypeEntry;
+using redcode::controls::ParseFilter;
+using redcode::controls::textFileDialogLog;
+
 namespace {
 
 // Each COM interface is released when its owner goes.

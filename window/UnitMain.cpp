@@ -21,6 +21,17 @@
 #include <QScreen>
 #include <QWindow>
 
+using redcode::window::ApplicationTitle;
+using redcode::window::DesktopCenterPosition;
+using redcode::window::FrameMarginsBeforeFirstShow;
+using redcode::window::WindowFont;
+
+using redcode::controls::DockLayout;
+using redcode::controls::InstallAccessibleFactory;
+using redcode::controls::RunGuarded;
+using redcode::controls::ShowMessageBox;
+using redcode::controls::SystemPath;
+
 namespace {
 
 // The window's caption is the application's title with the version after it.
@@ -77,6 +88,8 @@ public:
 
 } // namespace
 
+namespace redcode::window {
+
 // Tahoma, 11 pixels high; where it is missing, the nearest in width that a Linux desktop has.
 QFont WindowFont() {
     QFont::insertSubstitutions(QStringLiteral("Tahoma"),
@@ -87,6 +100,8 @@ QFont WindowFont() {
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
+
+} // namespace redcode::window
 
 TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
     InstallAccessibleFactory<TFormMain, FormAccessible>();

@@ -3,6 +3,10 @@
 
 #include <QWindow>
 
+namespace redcode::window {
+
 QMargins FrameMarginsBeforeFirstShow(QWindow& window) {
     return window.frameMargins();
 }
+
+} // namespace redcode::window

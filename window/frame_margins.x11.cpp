@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+namespace redcode::window {
+
 namespace {
 
 // A manager that claims to answer and does not delays the first show by this much at most.
@@ -127,3 +129,5 @@ QMargins FrameMarginsBeforeFirstShow(QWindow& window) {
     } while (std::chrono::steady_clock::now() < deadline);
     return window.frameMargins();
 }
+
+} // namespace redcode::window

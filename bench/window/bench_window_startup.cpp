@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+using redcode::window::InitialShow;
+using redcode::window::ShowMainWindow;
+using redcode::window::WindowFont;
+
 namespace {
 
 constexpr int kSamples = 41;

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+namespace redcode::editor::view {
+
 namespace {
 // Qt tries three times, 100 ms apart, before it gives up putting data on the clipboard.
 constexpr int kAttempts = 3;
@@ -26,3 +28,5 @@ bool ClipboardOpensFor(const QWidget& pane) {
         Sleep(kPauseMilliseconds);
     }
 }
+
+} // namespace redcode::editor::view

@@ -8,10 +8,7 @@
 
 #include <algorithm>
 
-using redcode::editor::ansiToUnicode;
-using redcode::editor::EditorCore;
-using redcode::editor::Position;
-using redcode::editor::unicodeToAnsi;
+namespace redcode::editor::view {
 
 namespace {
 
@@ -280,3 +277,5 @@ void TSynEditAccessible::replaceText(int startOffset, int endOffset, const QStri
     pane()->replaceRange(PositionAt(core, startOffset), PositionAt(core, endOffset),
                          unicodeToAnsi(text));
 }
+
+} // namespace redcode::editor::view

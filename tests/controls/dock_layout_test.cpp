@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+using redcode::controls::DockLayout;
+
 using redcode::test_support::InWindow;
 
 class DockLayoutTest : public QObject {

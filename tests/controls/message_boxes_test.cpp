@@ -14,6 +14,12 @@
 #include <functional>
 #include <stdexcept>
 
+using redcode::controls::ErrorBoxText;
+using redcode::controls::RunGuarded;
+using redcode::controls::ScopedMessageBoxPresenter;
+using redcode::controls::ShowErrorBox;
+using redcode::controls::ShowMessageBox;
+
 using redcode::test_support::MessageBoxAnswerer;
 using redcode::test_support::RecordingMessageBoxPresenter;
 

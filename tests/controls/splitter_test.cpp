@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QTest>
 
+using redcode::controls::DockLayout;
+
 using redcode::test_support::PointerDrag;
 
 namespace {

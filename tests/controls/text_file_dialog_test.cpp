@@ -25,6 +25,10 @@
 #include <memory>
 #include <utility>
 
+using redcode::controls::DialogPosition;
+using redcode::controls::kTextFileEncodings;
+using redcode::controls::textFileDialogLog;
+
 namespace {
 
 using redcode::test_support::MessageBoxAnswerer;

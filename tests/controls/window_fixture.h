@@ -14,7 +14,7 @@
 // splitters come first, and Splitter1 before the pane that lies below it.
 struct WindowFixture {
     QWidget window;
-    DockLayout* layout = new DockLayout(&window);
+    redcode::controls::DockLayout* layout = new redcode::controls::DockLayout(&window);
     TSplitter* Splitter1 = new TSplitter(&window);
     TSplitter* Splitter2 = new TSplitter(&window);
     TPanel* Panel1 = new TPanel(&window);
@@ -46,6 +46,6 @@ struct WindowFixture {
 private:
     static void Place(QWidget* control, Align align, QRect storedBounds) {
         control->setGeometry(storedBounds);
-        DockLayout::Of(control->parentWidget())->AddControl(control, align);
+        redcode::controls::DockLayout::Of(control->parentWidget())->AddControl(control, align);
     }
 };

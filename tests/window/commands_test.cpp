@@ -21,6 +21,8 @@
 
 #include <filesystem>
 
+using redcode::controls::ScopedMessageBoxPresenter;
+
 using namespace redcode::test_support;
 
 namespace {

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <memory>
 
+using redcode::controls::ScopedMessageBoxPresenter;
+
 using namespace redcode::test_support;
 
 class FileNamesTest : public QObject {

@@ -19,6 +19,15 @@
 
 #include <stdexcept>
 
+using redcode::window::ApplicationTitle;
+using redcode::window::DesktopCenterPosition;
+using redcode::window::InitialShow;
+using redcode::window::InitialShowFor;
+using redcode::window::ShowMainWindow;
+
+using redcode::controls::MessageBoxContent;
+using redcode::controls::ScopedMessageBoxPresenter;
+
 using redcode::test_support::RecordingMessageBoxPresenter;
 using redcode::test_support::ScopedClipboardProvider;
 

@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+using redcode::window::DesktopCenterPosition;
+
 namespace {
 
 using redcode::test_support::StartOwned;

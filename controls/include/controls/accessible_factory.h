@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QString>
 
+namespace redcode::controls {
+
 // Makes an Accessible for each Widget the bridge asks about (Qt asks for each class in the
 // widget's ancestry, most derived first).
 template <class Widget, class Accessible>
@@ -21,3 +23,5 @@ template <class Widget, class Accessible> void InstallAccessibleFactory() {
         (QAccessible::installFactory(&MakeAccessible<Widget, Accessible>), true);
     Q_UNUSED(installed);
 }
+
+} // namespace redcode::controls

@@ -10,6 +10,8 @@ class QWidget;
 // The side a control is docked to; alNone leaves it at its own bounds.
 enum Align { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
+namespace redcode::controls {
+
 // Align is a property of the control itself, so any widget (an editor pane, a plain QWidget)
 // can be docked and a splitter can read its neighbours' sides. Setting it lays the parent out.
 void SetAlign(QWidget* control, Align align);
@@ -76,3 +78,5 @@ private:
     QList<Docked> items_;
     int clientMinSize_ = 0;
 };
+
+} // namespace redcode::controls

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+namespace redcode::controls {
+
 // One modal box with a single "OK" button.
 struct MessageBoxContent {
     QString caption;
@@ -51,3 +53,5 @@ void ShowErrorBox(QWidget* parent, const QString& applicationTitle, const QStrin
 // The message with "." appended when it is not empty and its last character's code is above
 // that of "." (46): "abc" and "a/" gain one, "abc.", "x!" and "" stay as they are.
 QString ErrorBoxText(const QString& message);
+
+} // namespace redcode::controls

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QWidget>
 
+namespace redcode::controls {
 class DockLayout;
+}
 
 // Its children are docked by their Align inside the bevel; the caption is drawn centred, so
 // the blank caption the window gives its panels shows nothing. Never takes the focus.
@@ -16,12 +18,12 @@ public:
     QString Caption() const { return caption_; }
     void SetCaption(const QString& caption);
 
-    DockLayout* Layout() const { return layout_; }
+    redcode::controls::DockLayout* Layout() const { return layout_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    DockLayout* layout_;
+    redcode::controls::DockLayout* layout_;
     QString caption_;
 };

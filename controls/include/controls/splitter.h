@@ -7,7 +7,9 @@
 
 #include <optional>
 
+namespace redcode::controls {
 class InvertingBar;
+}
 
 // rsUpdate resizes the pane at every move; rsPattern moves a checkered bar and resizes the
 // pane when the button is released.
@@ -67,5 +69,5 @@ private:
     bool autoSnap_ = true;
     TResizeStyle resizeStyle_ = rsPattern;
     std::optional<Drag> drag_;
-    QPointer<InvertingBar> patternBar_;
+    QPointer<redcode::controls::InvertingBar> patternBar_;
 };

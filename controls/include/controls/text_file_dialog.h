@@ -13,8 +13,12 @@
 #include <QStringList>
 #include <QWidget>
 
+namespace redcode::controls {
+
 // Where the dialogs report what they could not set up in the dialog they show; they carry on.
 Q_DECLARE_LOGGING_CATEGORY(textFileDialogLog)
+
+} // namespace redcode::controls
 
 // What a dialog allows beyond picking a name.
 enum TOpenOption {
@@ -24,6 +28,8 @@ enum TOpenOption {
 };
 Q_DECLARE_FLAGS(TOpenOptions, TOpenOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TOpenOptions)
+
+namespace redcode::controls {
 
 // The file types both dialogs offer: label and pattern pairs, all separated by "|".
 inline const QString kTextFileFilter =
@@ -48,6 +54,8 @@ QList<FileTypeEntry> ParseFilter(const QString& filter);
 // larger than the monitor.
 QPoint DialogPosition(const QRect& monitor, const QSize& dialog);
 
+} // namespace redcode::controls
+
 // The state and settings both dialogs share. Each Execute builds a fresh dialog from them and
 // takes back what the user chose; nothing is kept on disk by this class. On Windows that is the
 // system's own file dialog; elsewhere it is Qt's own, into which the added row can be built.
@@ -59,10 +67,10 @@ public:
 
     // The full path of the chosen file after a confirmation; the name field starts with it.
     QString FileName;
-    QString Filter = kTextFileFilter;
+    QString Filter = redcode::controls::kTextFileFilter;
     // 1-based entry of Filter, selected when the dialog opens and kept from each confirmation.
     int FilterIndex = 1;
-    QStringList Encodings = kTextFileEncodings;
+    QStringList Encodings = redcode::controls::kTextFileEncodings;
     // 0-based entry of Encodings, shown when the dialog opens and kept whenever it closes.
     int EncodingIndex = 0;
     TOpenOptions Options;

@@ -50,8 +50,8 @@ void TextAndClipboardTest::NulByteSurvivesThePane() {
 
 // The five bytes the code page leaves unassigned still round-trip, as control characters.
 void TextAndClipboardTest::EveryByteHasItsOwnCharacter() {
-    using redcode::editor::ansiToUnicode;
-    using redcode::editor::unicodeToAnsi;
+    using redcode::editor::view::ansiToUnicode;
+    using redcode::editor::view::unicodeToAnsi;
     for (int byte = 0; byte <= 0xFF; ++byte) {
         QChar character = ansiToUnicode(static_cast<unsigned char>(byte));
         std::optional<unsigned char> back = unicodeToAnsi(character);

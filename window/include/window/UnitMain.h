@@ -19,8 +19,12 @@ class TStatusBar;
 class TOpenTextFileDialog;
 class TSaveTextFileDialog;
 
+namespace redcode::window {
+
 // The font of the window and of the controls that take it from the window.
 QFont WindowFont();
+
+} // namespace redcode::window
 
 // The tool panel with Load, Compile and Save along the top; the main pane with the status
 // bar under it in Panel2; the output pane on the right and the error pane at the bottom, each

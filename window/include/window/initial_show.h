@@ -3,6 +3,8 @@
 
 class QWidget;
 
+namespace redcode::window {
+
 enum class InitialShow { Normal, Maximized, MinimizedNotActivated };
 
 // The show command the process was started with. Only "maximised" (3) and "minimised, not
@@ -11,3 +13,5 @@ InitialShow InitialShowFor(int showCommand);
 
 // Shows the window the first time, placed by its own rule, in the given state.
 void ShowMainWindow(QWidget& window, InitialShow how);
+
+} // namespace redcode::window

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace redcode::editor {
+namespace redcode::editor::view {
 
 // The character a byte shows as. Every byte has one, so bytes survive a trip through text.
 QChar ansiToUnicode(unsigned char byte);
@@ -28,4 +28,4 @@ QString ansiToUnicode(std::string_view bytes);
 QString ansiToUnicode(std::string_view first, std::string_view second);
 std::string unicodeToAnsi(const QString& text);
 
-} // namespace redcode::editor
+} // namespace redcode::editor::view

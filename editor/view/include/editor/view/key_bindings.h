@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace redcode::editor {
+namespace redcode::editor::view {
 
 enum class EditorCommand {
     Left,
@@ -49,4 +49,4 @@ struct BoundCommand {
 // `key` is the Qt key code, `modifiers` as the key event reports them.
 std::optional<BoundCommand> findKeyBinding(int key, Qt::KeyboardModifiers modifiers);
 
-} // namespace redcode::editor
+} // namespace redcode::editor::view

@@ -85,7 +85,7 @@ public:
     void replaceRange(Position from, Position to, std::string_view bytes);
 
     // --- Commands that input runs; public so that the window and tests can run them too ---
-    void runCommand(redcode::editor::BoundCommand command);
+    void runCommand(redcode::editor::view::BoundCommand command);
     void typeCharacter(QChar character); // refused when the code page lacks it
     // Drops source's selection at target as a drop with these keys held would: within a pane a
     // move (Ctrl: copy), from another pane a copy (Shift: move). False when nothing happened.
@@ -168,7 +168,7 @@ private:
     void guarded(const std::function<void()>& command);
     void fireKeyUp(int key, Qt::KeyboardModifiers shift);
     void flushPendingKeyUp();
-    void execute(redcode::editor::BoundCommand command);
+    void execute(redcode::editor::view::BoundCommand command);
     // Throw std::runtime_error("Cannot open clipboard") when the clipboard cannot be opened;
     // Copy and Cut also when their text did not reach it, and then Cut removes nothing.
     void copyToClipboard();

@@ -9,11 +9,13 @@ namespace redcode::test_support {
 
 // Install it with ScopedMessageBoxPresenter; every box then returns at once, as if "OK" had
 // been pressed, and lands in shown.
-class RecordingMessageBoxPresenter : public MessageBoxPresenter {
+class RecordingMessageBoxPresenter : public controls::MessageBoxPresenter {
 public:
-    void Present(QWidget*, const MessageBoxContent& box) override { shown.push_back(box); }
+    void Present(QWidget*, const controls::MessageBoxContent& box) override {
+        shown.push_back(box);
+    }
 
-    std::vector<MessageBoxContent> shown;
+    std::vector<controls::MessageBoxContent> shown;
 };
 
 } // namespace redcode::test_support
