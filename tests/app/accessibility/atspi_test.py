@@ -115,15 +115,16 @@ class TheWindowThroughTheBridge(unittest.TestCase):
                "PATH": TOOLS + os.pathsep + os.environ["PATH"], "XDG_RUNTIME_DIR": cls.scratch}
         cls.started.append(subprocess.Popen([PROGRAM], env=env, stdout=subprocess.DEVNULL,
                                             stderr=subprocess.DEVNULL))
+        # A sanitizer build beside other tests has taken over 20 seconds to show it.
         window = wait_for(lambda: find_window(CAPTION + " (version 0.01 created on 1 april 2010)"),
-                          "the main window")
+                          "the main window", 90)
         geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
                                   check=True, capture_output=True, text=True).stdout
         cls.window = Window(window, tuple(int(re.search(rf"^{k}=(\d+)", geometry, re.MULTILINE)
                                               .group(1)) for k in ("X", "Y")))
         cls.application = wait_for(lambda: next(
             (app for app in pyatspi.Registry.getDesktop(0) if app and app.name == CAPTION), None),
-            "the program on the accessibility bus")
+            "the program on the accessibility bus", 90)
         cls.events = Events()
 
     @classmethod
