@@ -1,6 +1,6 @@
 // TarnwicksRedcodeEditor: the program; sets the application up, shows FormMain, runs the loop.
-#include "app/display_check.h"
-#include "app/show_command.h"
+#include "display_check.h"
+#include "show_command.h"
 #include "window/UnitMain.h"
 #include "window/application_title.h"
 #include "window/initial_show.h"
@@ -9,6 +9,10 @@
 #include <QIcon>
 
 #include <cstdio>
+
+using redcode::window::ApplicationTitle;
+using redcode::window::InitialShowFor;
+using redcode::window::ShowMainWindow;
 
 int main(int argc, char* argv[]) {
     // Qt would explain a missing display with a page about its platform plugins; one line

@@ -1,5 +1,5 @@
 // Starting without a display: one plain line on stderr and an error status, not Qt's report.
-#include "app/display_check.h"
+#include "display_check.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,5 +1,5 @@
 // Whether a display can be expected, from the environment of an X11 or Wayland desktop.
-#include "app/display_check.h"
+#include "display_check.h"
 
 #include <cstdlib>
 #include <string_view>

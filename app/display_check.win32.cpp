@@ -1,5 +1,5 @@
 // Whether a display can be expected: a Windows session always has one.
-#include "app/display_check.h"
+#include "display_check.h"
 
 std::string MissingDisplay() {
     return {};

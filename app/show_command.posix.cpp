@@ -1,5 +1,5 @@
 // The show command the process was started with: desktops here pass none.
-#include "app/show_command.h"
+#include "show_command.h"
 
 int StartupShowCommand() {
     return 1; // normal

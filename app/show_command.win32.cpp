@@ -1,5 +1,5 @@
 // The show command the process was started with, from its start-up information.
-#include "app/show_command.h"
+#include "show_command.h"
 
 #include <windows.h>
 

@@ -21,8 +21,7 @@ set(CPACK_DEBIAN_FILE_NAME
     tarnwicks-redcode-editor_${PROJECT_VERSION}_${redcode_deb_architecture}.deb)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# pmarsw95 is a shell script that reads the source with awk before it runs pmars; awk is part
-# of every Debian system (lintian refuses a dependency on it), so pmars is the one named.
+# pmarsw95 runs pmars, which the package's programs cannot do without.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "pmars")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -1,17 +1,16 @@
 // Fuzzes the editor core with a byte string read as commands over two cores: never a crash,
 // after every command the caret, the anchor and the lines hold, and undoing everything gives
 // back the text of the last whole-text replace or load, redoing everything the end again.
-#include "tests/editor_core/command_driver.h"
+#include "test_support/command_driver.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-using redcode::editor::test_support::brokenInvariant;
-using redcode::editor::test_support::CommandBytes;
-using redcode::editor::test_support::CommandDriver;
-using redcode::editor::test_support::CommandsPerRun;
+using redcode::test_support::CommandBytes;
+using redcode::test_support::CommandDriver;
+using redcode::test_support::CommandsPerRun;
 
 namespace {
 
@@ -30,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CommandBytes in(data, size);
     for (int count = 0; count < CommandsPerRun && in.more(); ++count) {
         driver.runNext(in);
-        failIf(brokenInvariant(driver.pane(0)));
-        failIf(brokenInvariant(driver.pane(1)));
+        failIf(driver.pane(0).checkInvariants());
+        failIf(driver.pane(1).checkInvariants());
     }
     failIf(driver.historyFault());
     return 0;

@@ -1,16 +1,16 @@
 // Fuzzes the POSIX command interpreter's reading of script lines: never a crash, and nothing but
 // deleting one named file or starting a program by bare name with its arguments.
-#include "platform/process/batch_interpreter.h"
+#include "os/batch_interpreter.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using platform::ScriptCommand;
+    using redcode::os::ScriptCommand;
     const std::string_view script(reinterpret_cast<const char*>(data), size);
-    for (const std::string_view line : platform::SplitScriptLines(script)) {
-        const ScriptCommand command = platform::ParseScriptLine(line);
+    for (const std::string_view line : redcode::os::SplitScriptLines(script)) {
+        const ScriptCommand command = redcode::os::ParseScriptLine(line);
         switch (command.kind) {
         case ScriptCommand::Kind::Blank:
         case ScriptCommand::Kind::NotUnderstood:

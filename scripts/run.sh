@@ -9,10 +9,10 @@ scripts/setup.sh
 if [ ! -x build/bin/TarnwicksRedcodeEditor ]; then
     echo "First build of the editor: about 2 minutes on a 2-core machine."
 fi
-scripts/build.sh TarnwicksRedcodeEditor redcode-cmd redcode-compile
+scripts/build.sh TarnwicksRedcodeEditor redcode-cmd redcode-compile pmarsw95
 
 # The compile script finds pmarsw95 by its bare name on PATH; Debian keeps pmars in /usr/games.
-export PATH="$PWD/tools:$PATH:/usr/games"
+export PATH="$PWD/build/tools:$PATH:/usr/games"
 
 # Needs a display; on a virtual one: xvfb-run -a -s '-screen 0 1600x1200x24' scripts/run.sh
 exec build/bin/TarnwicksRedcodeEditor

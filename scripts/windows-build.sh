@@ -16,6 +16,8 @@ REDCODE_WINDOWS_QT="$qt"
 REDCODE_PMARS_SOURCE=$(fetch_debian_source pmars "$(dpkg-query -W -f='${source:Version}' pmars)" \
     "$cache/sources")
 export REDCODE_WINDOWS_QT REDCODE_PMARS_SOURCE
+# The Linux adapter, for the listings of Debian's pmars that the Windows tests compare with.
+cmake --workflow --preset host-tools >/dev/null
 cmake --workflow --preset windows-x86_64
 # pmars.exe too, so that its checks are known to build for 32-bit Windows as well.
 cmake --workflow --preset windows-i686

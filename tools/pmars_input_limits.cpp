@@ -1,5 +1,5 @@
 // Reads a source as pmars reads it, line by line, and finds what would overflow its buffers.
-#include "tools/pmars_input_limits.h"
+#include "pmars_input_limits.h"
 
 #include <algorithm>
 #include <array>

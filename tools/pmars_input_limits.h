@@ -20,7 +20,7 @@ inline constexpr std::size_t kLongestDiscardedLabels = 219;
 inline constexpr std::size_t kDiscardedLabelsKept = 7;
 
 // The message for the first thing in source that pmars cannot take, one line without its line
-// break; empty when it can take all of it. tools/pmarsw95 says the same in awk.
+// break; empty when it can take all of it. The adapters of both platforms ask this.
 std::string FirstExceededLimit(std::string_view source);
 
 } // namespace pmars_input

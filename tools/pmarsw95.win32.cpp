@@ -1,5 +1,5 @@
 // pmarsw95 IN -W OUT on Windows: runs pmars.exe -r 0 on IN beside this program, listing into OUT.
-#include "tools/pmars_input_limits.h"
+#include "pmars_input_limits.h"
 
 #include <windows.h>
 

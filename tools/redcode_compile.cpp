@@ -1,7 +1,7 @@
 // redcode-compile FILE: compiles one Redcode file through the compiler driver and prints its
 // results.
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
-#include "platform/files/file_errors.h"
+#include "os/file_errors.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,25 +1,36 @@
 // UnitMain: the main window, TFormMain, with its controls, their settings and its handlers.
 #include "window/UnitMain.h"
 
-#include "platform/files/whole_files.h"
-#include "platform/widgets/accessible_factory.h"
-#include "platform/widgets/dock_layout.h"
-#include "platform/widgets/error_guard.h"
-#include "platform/widgets/message_boxes.h"
-#include "platform/widgets/panel.h"
-#include "platform/widgets/splitter.h"
-#include "platform/widgets/status_bar.h"
-#include "platform/widgets/system_text.h"
-#include "platform/widgets/text_file_dialog.h"
+#include "controls/accessible_factory.h"
+#include "controls/dock_layout.h"
+#include "controls/error_guard.h"
+#include "controls/message_boxes.h"
+#include "controls/panel.h"
+#include "controls/splitter.h"
+#include "controls/status_bar.h"
+#include "controls/system_text.h"
+#include "controls/tbutton.h"
+#include "controls/text_file_dialog.h"
+#include "frame_margins.h"
+#include "os/whole_files.h"
 #include "window/application_title.h"
 #include "window/desktop_placement.h"
-#include "window/frame_margins.h"
-#include "window/tbutton.h"
 
 #include <QAccessibleWidget>
 #include <QFont>
 #include <QScreen>
 #include <QWindow>
+
+using redcode::window::ApplicationTitle;
+using redcode::window::DesktopCenterPosition;
+using redcode::window::FrameMarginsBeforeFirstShow;
+using redcode::window::WindowFont;
+
+using redcode::controls::DockLayout;
+using redcode::controls::InstallAccessibleFactory;
+using redcode::controls::RunGuarded;
+using redcode::controls::ShowMessageBox;
+using redcode::controls::SystemPath;
 
 namespace {
 
@@ -77,6 +88,8 @@ public:
 
 } // namespace
 
+namespace redcode::window {
+
 // Tahoma, 11 pixels high; where it is missing, the nearest in width that a Linux desktop has.
 QFont WindowFont() {
     QFont::insertSubstitutions(QStringLiteral("Tahoma"),
@@ -87,6 +100,8 @@ QFont WindowFont() {
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
+
+} // namespace redcode::window
 
 TFormMain::TFormMain(QWidget* parent) : QWidget(parent) {
     InstallAccessibleFactory<TFormMain, FormAccessible>();
@@ -240,7 +255,7 @@ void TFormMain::ButtonLoadClick(QObject*) {
     if (!OpenTextFileDialog1->Execute()) {
         return;
     }
-    SynEditMain->loadBytes(platform::ReadWholeFile(SystemPath(OpenTextFileDialog1->FileName)));
+    SynEditMain->loadBytes(redcode::os::ReadWholeFile(SystemPath(OpenTextFileDialog1->FileName)));
 }
 
 // Compiles the main pane's text as it stands; the result panes change only on success.
@@ -260,8 +275,8 @@ void TFormMain::ButtonSaveClick(QObject*) {
     if (!SaveTextFileDialog1->Execute()) {
         return;
     }
-    platform::ReplaceWholeFile(SystemPath(SaveTextFileDialog1->FileName),
-                               SynEditMain->core().savedBytes());
+    redcode::os::ReplaceWholeFile(SystemPath(SaveTextFileDialog1->FileName),
+                                  SynEditMain->core().savedBytes());
     OpenTextFileDialog1->FileName = SaveTextFileDialog1->FileName;
 }
 

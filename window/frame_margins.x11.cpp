@@ -1,5 +1,5 @@
 // The frame around the main window on X11: the window manager is asked for it before mapping.
-#include "window/frame_margins.h"
+#include "frame_margins.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -15,6 +15,8 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+namespace redcode::window {
 
 namespace {
 
@@ -127,3 +129,5 @@ QMargins FrameMarginsBeforeFirstShow(QWindow& window) {
     } while (std::chrono::steady_clock::now() < deadline);
     return window.frameMargins();
 }
+
+} // namespace redcode::window

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+namespace redcode::window {
+
 namespace {
 constexpr int kSwShowMaximized = 3;
 constexpr int kSwShowMinNoActive = 7;
@@ -36,3 +38,5 @@ void ShowMainWindow(QWidget& window, InitialShow how) {
         break;
     }
 }
+
+} // namespace redcode::window

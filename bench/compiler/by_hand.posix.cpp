@@ -1,5 +1,5 @@
 // The work of one compile done without the driver, on POSIX: sh -c, and posix_spawnp.
-#include "bench/compiler/by_hand.h"
+#include "by_hand.h"
 
 #include <cstdlib>
 #include <fcntl.h>

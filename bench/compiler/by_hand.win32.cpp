@@ -1,6 +1,6 @@
 // The work of one compile done without the driver, on Windows: cmd /c, and CreateProcessA, each
 // in a hidden console of its own as the driver's script gets one.
-#include "bench/compiler/by_hand.h"
+#include "by_hand.h"
 
 #include <windows.h>
 

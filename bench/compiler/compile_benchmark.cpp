@@ -1,10 +1,10 @@
 // Compile of a real warrior through the driver, against a shell doing the same and a bare spawn.
 // The three are timed in turns, round after round, so that a busy machine slows all alike; table
 // rows of medians are printed.
-#include "bench/compiler/by_hand.h"
 #include "bench/table_row.h"
+#include "by_hand.h"
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
-#include "tests/support/test_folders.h"
+#include "test_support/test_folders.h"
 
 #include <chrono>
 #include <cstdio>
@@ -29,9 +29,9 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 200;
     bench::PutPmarsw95OnPath();
 
-    testing_support::ScratchFolder folder("compile bench");
+    redcode::test_support::ScratchFolder folder("compile bench");
     TRedcodeCompiler compiler(folder.WithSeparator());
-    compiler.InputText = testing_support::ReadBytes(argc > 2 ? argv[2] : kWarrior);
+    compiler.InputText = redcode::test_support::ReadBytes(argc > 2 ? argv[2] : kWarrior);
     const std::string in = compiler.InputFileName, out = compiler.OutputFileName,
                       err = compiler.ErrorFileName;
 
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     }
     // The comparison holds only if the work by hand is the same work.
     bench::CompileByHand(in, out, err);
-    if (testing_support::ReadBytes(out) != compiler.OutputText) {
+    if (redcode::test_support::ReadBytes(out) != compiler.OutputText) {
         std::fprintf(stderr, "the compile by hand did not give the driver's listing\n");
         return 1;
     }

@@ -5,7 +5,7 @@
 // medians are printed for the whole start and for the processor time the process used up to the
 // paint, which a busy machine does not inflate.
 #include "bench/table_row.h"
-#include "bench/window/processor_time.h"
+#include "processor_time.h"
 #include "window/UnitMain.h"
 #include "window/initial_show.h"
 
@@ -21,6 +21,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using redcode::window::InitialShow;
+using redcode::window::ShowMainWindow;
+using redcode::window::WindowFont;
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The processor time this process has used so far, from the C library's clock.
-#include "bench/window/processor_time.h"
+#include "processor_time.h"
 
 #include <ctime>
 

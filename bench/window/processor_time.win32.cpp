@@ -1,6 +1,6 @@
 // The processor time this process has used so far, from GetProcessTimes: Windows's clock()
 // counts wall time since the start instead.
-#include "bench/window/processor_time.h"
+#include "processor_time.h"
 
 #include <windows.h>
 

@@ -37,6 +37,9 @@ void EditorCore::moveCaret(Position position, bool extend) {
     }
     wantedColumn_.reset();
     history_.endRun();
+    if (groupDepth_ == 0) {
+        checkAfterCommand();
+    }
 }
 
 void EditorCore::setCaret(Position position, bool extend) {

@@ -2,8 +2,10 @@
 #include "editor/core/editor_core.h"
 
 #include "editor/core/columns.h"
+#include "editor/core/promise.h"
 
 #include <cassert>
+#include <cstdio>
 #include <utility>
 
 namespace redcode::editor {
@@ -73,6 +75,7 @@ void EditorCore::resetAfterNewText(bool heldLines, const std::optional<std::stri
     if (oldText) {
         onTextChange({0, *oldText, store_.wholeText()});
     }
+    checkAfterCommand();
 }
 
 // --- Positions ---
@@ -116,6 +119,53 @@ Position EditorCore::positionAtColumn(int line, int column) const {
     return clampCaret(position);
 }
 
+// --- The rules every command keeps ---
+
+std::string EditorCore::checkInvariants() const {
+    return brokenRule(true);
+}
+
+std::string EditorCore::brokenRule(bool wholeText) const {
+    auto at = [](Position p) { return std::to_string(p.line) + ":" + std::to_string(p.ch); };
+    const int lastLine = std::max(lineCount(), 1);
+    const Position shown = caret();
+    if (shown.line < 1 || shown.line > lastLine || shown.ch < 1 || shown.ch > MaxCaretChar) {
+        return "caret at " + at(shown) + " of " + std::to_string(lineCount()) + " lines";
+    }
+    // Either end of the selection may reach the end of a line longer than the caret's limit.
+    for (const Position end : {selectionStart(), selectionEnd()}) {
+        const int reach = std::max(MaxCaretChar, lineLength(end.line) + 1);
+        if (end.line < 1 || end.line > lastLine || end.ch < 1 || end.ch > reach) {
+            return "selection end at " + at(end) + " of " + std::to_string(lineCount()) + " lines";
+        }
+    }
+    if (wholeText) {
+        std::string joined;
+        for (int i = 1; i <= lineCount(); ++i) {
+            joined += (i > 1 ? "\r\n" : "") + line(i);
+        }
+        if (joined != store_.text()) {
+            return "the lines joined by CR LF are not the whole text";
+        }
+    }
+    return {};
+}
+
+// Compiled into checked builds only, where assert is. Comparing the lines with the whole text
+// reads all of it, so that part is left to texts of up to a megabyte: beyond, it would make
+// every keystroke cost the whole text.
+void EditorCore::checkAfterCommand() const {
+    assert(rulesHoldAfterCommand());
+}
+
+bool EditorCore::rulesHoldAfterCommand() const {
+    const std::string broken = brokenRule(textSize() <= (std::size_t{1} << 20));
+    if (!broken.empty()) {
+        std::fprintf(stderr, "editor core: a command broke a rule: %s\n", broken.c_str());
+    }
+    return broken.empty();
+}
+
 // --- Primitive edits and undo ---
 
 EditorCore::UndoGroup::UndoGroup(EditorCore& core, ChangeKind kind) : core_(core) {
@@ -125,17 +175,25 @@ EditorCore::UndoGroup::UndoGroup(EditorCore& core, ChangeKind kind) : core_(core
     core_.wantedColumn_.reset();
 }
 
+// Recording the step allocates (the history's list grows). Should that fail, the exception
+// leaves this destructor and ends the program (std::terminate): the text has changed already,
+// and a history without the step would undo into a different text than the one it recorded.
 EditorCore::UndoGroup::~UndoGroup() {
-    if (--core_.groupDepth_ > 0 || core_.openStep_.actions.empty()) {
+    if (--core_.groupDepth_ > 0) {
         return;
     }
-    core_.openStep_.after = core_.selectionState();
-    core_.history_.record(std::move(core_.openStep_));
-    core_.openStep_ = {};
+    if (!core_.openStep_.actions.empty()) {
+        core_.openStep_.after = core_.selectionState();
+        core_.history_.record(std::move(core_.openStep_));
+        core_.openStep_ = {};
+    }
+    core_.checkAfterCommand();
 }
 
 void EditorCore::record(EditAction action) {
-    assert(groupDepth_ > 0 && "text changes belong to an undo group");
+    if (promiseBroken(groupDepth_ > 0, "a change of the text belongs to an undo group")) {
+        return;
+    }
     apply(action, false);
     appendAction(openStep_, std::move(action));
 }
@@ -197,6 +255,7 @@ void EditorCore::undo() {
     anchor_ = step.before.anchor;
     caret_ = step.before.caret;
     wantedColumn_.reset();
+    checkAfterCommand();
 }
 
 void EditorCore::redo() {
@@ -211,6 +270,7 @@ void EditorCore::redo() {
     anchor_ = step.after.anchor;
     caret_ = step.after.caret;
     wantedColumn_.reset();
+    checkAfterCommand();
 }
 
 // --- Bookmarks: they stay with their line as lines come and go above it ---

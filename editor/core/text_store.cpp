@@ -2,6 +2,7 @@
 #include "editor/core/text_store.h"
 
 #include "editor/core/line_breaks.h"
+#include "editor/core/promise.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,20 +61,32 @@ std::string TextStore::line(std::size_t line) const {
 }
 
 void TextStore::insert(std::size_t offset, std::string_view bytes) {
-    std::size_t line = lineOf(offset);
-    buffer_.insert(offset, bytes);
-    index_.shiftAfter(line, static_cast<std::ptrdiff_t>(bytes.size()));
+    if (promiseBroken(lineCount() > 0 && offset <= size() && !splitsBreak(offset),
+                      "an insert lies in a line of the text")) {
+        return;
+    }
     std::vector<std::size_t> starts;
     for (std::size_t i = bytes.find('\n'); i != std::string_view::npos;
          i = bytes.find('\n', i + 1)) {
+        if (promiseBroken(i > 0 && bytes[i - 1] == '\r', "inserted lines break at CR LF only")) {
+            return;
+        }
         starts.push_back(offset + i + 1);
     }
+    std::size_t line = lineOf(offset);
+    buffer_.insert(offset, bytes);
+    index_.shiftAfter(line, static_cast<std::ptrdiff_t>(bytes.size()));
     if (!starts.empty()) {
         index_.insertAfter(line, starts.begin(), starts.end());
     }
 }
 
 void TextStore::erase(std::size_t offset, std::size_t count) {
+    if (promiseBroken(offset <= size() && count <= size() - offset && !splitsBreak(offset) &&
+                          !splitsBreak(offset + count),
+                      "an erase lies within the text and keeps CR LF pairs whole")) {
+        return;
+    }
     if (count == 0) {
         return;
     }

@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace redcode::editor {
+namespace redcode::editor::view {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::string unicodeToAnsi(const QString& text) {
     return bytes;
 }
 
-} // namespace redcode::editor
+} // namespace redcode::editor::view

@@ -1,6 +1,10 @@
 // Whether a pane can open the clipboard: no program can hold an X11 or Wayland clipboard shut.
-#include "editor/view/clipboard_access.h"
+#include "clipboard_access.h"
+
+namespace redcode::editor::view {
 
 bool ClipboardOpensFor(const QWidget&) {
     return true;
 }
+
+} // namespace redcode::editor::view

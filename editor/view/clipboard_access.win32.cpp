@@ -1,9 +1,11 @@
 // Whether a pane can open the clipboard: the system's own answer to OpenClipboard.
-#include "editor/view/clipboard_access.h"
+#include "clipboard_access.h"
 
 #include <QWidget>
 
 #include <windows.h>
+
+namespace redcode::editor::view {
 
 namespace {
 // Qt tries three times, 100 ms apart, before it gives up putting data on the clipboard.
@@ -26,3 +28,5 @@ bool ClipboardOpensFor(const QWidget& pane) {
         Sleep(kPauseMilliseconds);
     }
 }
+
+} // namespace redcode::editor::view

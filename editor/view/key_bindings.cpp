@@ -3,7 +3,7 @@
 
 #include <array>
 
-namespace redcode::editor {
+namespace redcode::editor::view {
 
 namespace {
 
@@ -108,4 +108,4 @@ std::optional<BoundCommand> findKeyBinding(int key, Qt::KeyboardModifiers modifi
     return std::nullopt;
 }
 
-} // namespace redcode::editor
+} // namespace redcode::editor::view

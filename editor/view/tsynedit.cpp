@@ -1,10 +1,10 @@
 // TSynEdit: construction and settings, the text, commands, typing and the clipboard.
 #include "editor/view/tsynedit.h"
 
+#include "clipboard_access.h"
+#include "controls/accessible_factory.h"
 #include "editor/view/ansi_code_page.h"
-#include "editor/view/clipboard_access.h"
-#include "editor/view/tsynedit_accessible.h"
-#include "platform/widgets/accessible_factory.h"
+#include "tsynedit_accessible.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -16,8 +16,12 @@
 
 #include <stdexcept>
 
-using redcode::editor::BoundCommand;
-using redcode::editor::EditorCommand;
+using redcode::editor::view::BoundCommand;
+using redcode::editor::view::ClipboardOpensFor;
+using redcode::editor::view::EditorCommand;
+using redcode::editor::view::TSynEditAccessible;
+
+using redcode::controls::InstallAccessibleFactory;
 
 std::function<QClipboard*(const QWidget& pane)> TSynEdit::clipboardProvider =
     [](const QWidget& pane) {
@@ -338,9 +342,9 @@ void TSynEdit::execute(BoundCommand command) {
 }
 
 void TSynEdit::typeCharacter(QChar character) {
-    std::optional<unsigned char> byte = redcode::editor::unicodeToAnsi(character);
+    std::optional<unsigned char> byte = redcode::editor::view::unicodeToAnsi(character);
     // Control characters are not typed; a character the code page lacks is refused.
-    if (!byte || redcode::editor::isControlByte(*byte)) {
+    if (!byte || redcode::editor::view::isControlByte(*byte)) {
         return;
     }
     applyChange([&] { core_.typeChar(static_cast<char>(*byte)); }, Scroll::ToCaret,
@@ -372,7 +376,7 @@ void TSynEdit::copyToClipboard() {
     }
     QClipboard& clipboard = openClipboard(*this);
     const auto [first, second] = core_.selectedPieces();
-    const QString text = redcode::editor::ansiToUnicode(first, second);
+    const QString text = redcode::editor::view::ansiToUnicode(first, second);
     clipboard.setText(text);
     // Another program can take the clipboard between the question and the copy; Qt then drops
     // the text with no more than a warning, and reads back what the clipboard holds instead.
@@ -392,6 +396,6 @@ void TSynEdit::cutToClipboard() {
 void TSynEdit::pasteFromClipboard() {
     QString text = openClipboard(*this).text();
     if (!text.isEmpty()) {
-        core_.replaceSelection(redcode::editor::unicodeToAnsi(text));
+        core_.replaceSelection(redcode::editor::view::unicodeToAnsi(text));
     }
 }

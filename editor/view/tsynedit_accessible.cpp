@@ -1,5 +1,5 @@
 // The editor pane as an accessible text: reading, caret, selection, edits and change events.
-#include "editor/view/tsynedit_accessible.h"
+#include "tsynedit_accessible.h"
 
 #include "editor/view/ansi_code_page.h"
 #include "editor/view/tsynedit.h"
@@ -8,10 +8,7 @@
 
 #include <algorithm>
 
-using redcode::editor::ansiToUnicode;
-using redcode::editor::EditorCore;
-using redcode::editor::Position;
-using redcode::editor::unicodeToAnsi;
+namespace redcode::editor::view {
 
 namespace {
 
@@ -280,3 +277,5 @@ void TSynEditAccessible::replaceText(int startOffset, int endOffset, const QStri
     pane()->replaceRange(PositionAt(core, startOffset), PositionAt(core, endOffset),
                          unicodeToAnsi(text));
 }
+
+} // namespace redcode::editor::view

@@ -7,6 +7,8 @@
 
 class TSynEdit;
 
+namespace redcode::editor::view {
+
 class TSynEditAccessible : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface {
@@ -48,3 +50,5 @@ private:
     bool unitAt(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
                 int* endOffset) const;
 };
+
+} // namespace redcode::editor::view

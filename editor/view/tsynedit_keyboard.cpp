@@ -3,7 +3,7 @@
 
 #include <QKeyEvent>
 
-using redcode::editor::BoundCommand;
+using redcode::editor::view::BoundCommand;
 
 namespace {
 // Ctrl or Alt alone make shortcuts, not characters; both together are AltGr on Windows.
@@ -19,7 +19,8 @@ bool typesText(const QKeyEvent& event) {
 bool TSynEdit::event(QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (redcode::editor::findKeyBinding(key->key(), key->modifiers()) || typesText(*key)) {
+        if (redcode::editor::view::findKeyBinding(key->key(), key->modifiers()) ||
+            typesText(*key)) {
             event->accept();
             return true;
         }
@@ -51,7 +52,7 @@ void TSynEdit::keyPressEvent(QKeyEvent* event) {
     if (key == 0) {
         return; // the handler swallowed the key
     }
-    if (std::optional<BoundCommand> command = redcode::editor::findKeyBinding(key, shift)) {
+    if (std::optional<BoundCommand> command = redcode::editor::view::findKeyBinding(key, shift)) {
         runCommand(*command);
         return;
     }

@@ -216,7 +216,7 @@ void TSynEdit::wheelEvent(QWheelEvent* event) {
 
 QMimeData* TSynEdit::blockDragData() {
     const auto [first, second] = core_.selectedPieces();
-    return new BlockDragData(*this, redcode::editor::ansiToUnicode(first, second));
+    return new BlockDragData(*this, redcode::editor::view::ansiToUnicode(first, second));
 }
 
 // Files from the desktop, text from other programs and a closed pane's block are refused.

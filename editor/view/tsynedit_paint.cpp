@@ -12,13 +12,14 @@
 #include <algorithm>
 
 using redcode::editor::columnAfter;
-using redcode::editor::isControlByte;
+using redcode::editor::view::isControlByte;
 
 namespace {
 
 // What a byte's cell shows as text: tabs and control bytes are blank (a control byte gets a box).
 QChar shownCharacter(unsigned char byte) {
-    return byte == '\t' || isControlByte(byte) ? QChar(u' ') : redcode::editor::ansiToUnicode(byte);
+    return byte == '\t' || isControlByte(byte) ? QChar(u' ')
+                                               : redcode::editor::view::ansiToUnicode(byte);
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 // TRedcodeCompiler's work files and the compile script it writes.
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
-#include "platform/files/files.h"
-#include "tests/support/test_folders.h"
+#include "os/files.h"
+#include "test_support/test_folders.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
-using testing_support::ScratchFolder;
+using redcode::test_support::ScratchFolder;
 namespace fs = std::filesystem;
 
 TEST(CompileScript, IsThreeQuotedLinesEndedByCrLf) {
@@ -36,7 +36,7 @@ TEST(CompileScript, DoublesEachPercentSignOfTheFolder) {
 }
 
 TEST(CompilerConstruction, UsesTheProgramFolderAndTouchesNoFile) {
-    EXPECT_EQ(TRedcodeCompiler().OutputFileName, platform::ProgramFolder() + "OutputText.red");
+    EXPECT_EQ(TRedcodeCompiler().OutputFileName, redcode::os::ProgramFolder() + "OutputText.red");
     ScratchFolder scratch;
     const TRedcodeCompiler compiler(scratch.WithSeparator());
     EXPECT_TRUE(fs::is_empty(scratch.Path()));

@@ -1,8 +1,8 @@
 // TRedcodeCompiler's pipeline on POSIX, with fake pmarsw95 scripts.
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
-#include "platform/files/file_errors.h"
-#include "platform/files/files.h"
-#include "tests/support/test_system.h"
+#include "os/file_errors.h"
+#include "os/files.h"
+#include "test_support/test_system.h"
 
 #include <chrono>
 #include <csignal>
@@ -24,7 +24,7 @@
 
 extern char** environ;
 
-using namespace testing_support;
+using namespace redcode::test_support;
 using testing::StartsWith;
 using testing::StrEq;
 using testing::ThrowsMessage;
@@ -112,7 +112,7 @@ TEST_F(CompileTest, AProgramFolderThatTheScriptCannotQuoteCompilesInTheUsersOwnF
         SCOPED_TRACE(testing::PrintToString(character));
         const fs::path program = folder.Path() / ("q" + character + "x");
         fs::create_directory(program);
-        TRedcodeCompiler compiler(platform::WorkFolderFor(program.string() + "/"));
+        TRedcodeCompiler compiler(redcode::os::WorkFolderFor(program.string() + "/"));
         compiler.InputText = "DAT 0";
 
         ASSERT_TRUE(compiler.Compile());
@@ -195,7 +195,7 @@ TEST_F(CompileTest, AFifoNamedLikeTheLockFileDoesNotHangTheCompile) {
 TEST_F(CompileTest, AnEmptySourceStillRuns) {
     FakePmarsw95("wc -c < \"$1\" > \"$3\"");
     ASSERT_TRUE(compiler.Compile());
-    EXPECT_TRUE(platform::FileExists(compiler.InputFileName));
+    EXPECT_TRUE(redcode::os::FileExists(compiler.InputFileName));
     EXPECT_EQ(ReadBytes(compiler.InputFileName), "");
     EXPECT_EQ(compiler.OutputText, "0\n");
 }
@@ -289,7 +289,8 @@ TEST_F(CompileTest, AFolderThatCannotBeWrittenRaisesTheCreateErrorAndRunsNothing
 TEST_F(CompileTest, AWorkFolderFoundUnusableRaisesItsProblemAndRunsNothing) {
     FakePmarsw95("touch \"" + programs.File("ran") + "\"");
     const std::string unusable = folder.File("gone") + "/";
-    TRedcodeCompiler stuck(platform::WorkFolderChoice{unusable, std::strerror(EACCES)});
+    TRedcodeCompiler stuck(
+        redcode::os::WorkFolderChoice{unusable, redcode::os::SystemErrorOf(EACCES)});
     stuck.OutputText = "old listing";
     EXPECT_THAT([&] { stuck.Compile(); },
                 ThrowsMessage<EFCreateError>(

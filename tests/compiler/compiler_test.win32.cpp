@@ -1,8 +1,8 @@
 // TRedcodeCompiler on Windows, end to end through the real command interpreter and a fake pmarsw95.
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
-#include "platform/files/file_errors.h"
-#include "platform/files/files.h"
-#include "tests/support/test_system.h"
+#include "os/file_errors.h"
+#include "os/files.h"
+#include "test_support/test_system.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,7 +17,7 @@
 #include <vector>
 #include <windows.h>
 
-using namespace testing_support;
+using namespace redcode::test_support;
 using testing::StartsWith;
 using testing::ThrowsMessage;
 namespace fs = std::filesystem;
@@ -105,7 +105,7 @@ protected:
     std::string WorkFolderNamed(const std::wstring& name) {
         const fs::path work = folder.Path() / name;
         fs::create_directory(work);
-        return platform::Utf8Path(work.wstring() + L"\\");
+        return redcode::os::Utf8Path(work.wstring() + L"\\");
     }
     void TearDown() override {
         SetVariable("FAKE_PMARSW95_EXIT", nullptr);

@@ -1,6 +1,6 @@
 // The process runner on POSIX: starting the compile script in our interpreter and waiting for it.
 #include "compiler/unit_execute_command_line_version_001.h"
-#include "tests/support/test_system.h"
+#include "test_support/test_system.h"
 
 #include <chrono>
 #include <csignal>
@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-using namespace testing_support;
+using namespace redcode::test_support;
 namespace fs = std::filesystem;
 
 namespace {
@@ -62,10 +62,20 @@ TEST_F(ExecuteCommandLineTest, RunsAScriptWhosePathHasBlanksAndWaitsForItsEnd) {
     EXPECT_EQ(ReadBytes(marker), "a b|c");
 }
 
-TEST_F(ExecuteCommandLineTest, StartsNothingForAPathThatIsNoReadableFile) {
+// The window shows only that the script did not run; why not goes to the error stream.
+TEST_F(ExecuteCommandLineTest, StartsNothingForAPathThatIsNoReadableFileAndSaysWhy) {
     fs::create_directory(scratch.Path() / "folder.bat");
-    EXPECT_FALSE(ExecuteCommandLine(scratch.File("absent.bat"), kHidden));
-    EXPECT_FALSE(ExecuteCommandLine(scratch.File("folder.bat"), kHidden));
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {{scratch.File("absent.bat"), std::strerror(ENOENT)},
+                 {scratch.File("folder.bat"), "Not a regular file"}};
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ExecuteCommandLine(c.path, kHidden));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("Cannot run \"" + c.path + "\": " + c.reason), 0u) << said;
+    }
     EXPECT_FALSE(HasUnwaitedChild());
 }
 

@@ -1,14 +1,14 @@
 // The process runner on Windows: CreateProcessW runs a batch script through the command
 // interpreter, in the program's folder.
 #include "compiler/unit_execute_command_line_version_001.h"
-#include "platform/files/files.h"
-#include "tests/support/test_system.h"
+#include "os/files.h"
+#include "test_support/test_system.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <windows.h>
 
-using namespace testing_support;
+using namespace redcode::test_support;
 
 namespace {
 
@@ -39,12 +39,18 @@ TEST_F(ExecuteCommandLineTest, RunsTheScriptInTheProgramsFolderWhereverItWasStar
     const ScopedWorkingFolder elsewhere(scratch.Path());
     const std::string marker = scratch.File("working folder.txt");
     EXPECT_TRUE(ExecuteCommandLine(Script("cd> \"" + marker + "\"\r\n"), kHidden));
-    const std::string folder = platform::ProgramFolder();
+    const std::string folder = redcode::os::ProgramFolder();
     EXPECT_EQ(ReadBytes(marker), folder.substr(0, folder.size() - 1) + "\r\n");
 }
 
-TEST_F(ExecuteCommandLineTest, AMissingPathIsFalseAtOnce) {
-    EXPECT_FALSE(ExecuteCommandLine(scratch.File("absent.bat"), kHidden));
+// The window shows only that the script did not run; why not goes to the error stream.
+TEST_F(ExecuteCommandLineTest, AMissingPathIsFalseAtOnceAndTheErrorStreamSaysWhy) {
+    const std::string absent = scratch.File("absent.bat");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ExecuteCommandLine(absent, kHidden));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find("Cannot run \"" + absent + "\": "), 0u) << said;
+    EXPECT_NE(said.find("(system error 2)"), std::string::npos) << said; // ERROR_FILE_NOT_FOUND
 }
 
 TEST_F(ExecuteCommandLineTest, AScriptEndingWithAnErrorStatusIsTrue) {

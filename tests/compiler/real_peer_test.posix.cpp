@@ -1,7 +1,7 @@
 // Compiles real warriors through the driver and the pmarsw95 adapter, checked against pmars itself;
 // work folders of long paths, and sources that pmars's buffers cannot take.
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
-#include "tests/support/test_system.h"
+#include "test_support/test_system.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-using namespace testing_support;
+using namespace redcode::test_support;
 namespace fs = std::filesystem;
 
 namespace {

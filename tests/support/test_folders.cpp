@@ -1,5 +1,5 @@
 // Test helpers: scratch folders, whole-file reads and writes, and the working folder.
-#include "tests/support/test_folders.h"
+#include "test_support/test_folders.h"
 
 #include <fstream>
 #include <iterator>
@@ -8,7 +8,7 @@
 
 namespace fs = std::filesystem;
 
-namespace testing_support {
+namespace redcode::test_support {
 
 fs::path PathOf(const std::string& path) {
     return fs::path(std::u8string(path.begin(), path.end()));
@@ -58,4 +58,4 @@ ScopedWorkingFolder::~ScopedWorkingFolder() {
     fs::current_path(saved_);
 }
 
-} // namespace testing_support
+} // namespace redcode::test_support

@@ -1,5 +1,5 @@
 // Test helpers that ask the operating system, on POSIX.
-#include "tests/support/test_system.h"
+#include "test_support/test_system.h"
 
 #include <cerrno>
 #include <csignal>
@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-namespace testing_support {
+namespace redcode::test_support {
 
 int OpenHandleCount() {
     int count = 0;
@@ -125,4 +125,4 @@ std::string UnwritableFolder(const ScratchFolder& scratch) {
     return {};
 }
 
-} // namespace testing_support
+} // namespace redcode::test_support

@@ -1,10 +1,10 @@
 // Test helpers that ask the operating system, on Windows.
-#include "tests/support/test_system.h"
+#include "test_support/test_system.h"
 
 #include <algorithm>
 #include <windows.h>
 
-namespace testing_support {
+namespace redcode::test_support {
 
 int OpenHandleCount() {
     DWORD count = 0;
@@ -33,4 +33,4 @@ std::string ProgramPath(std::string hostPath) {
     return hostPath;
 }
 
-} // namespace testing_support
+} // namespace redcode::test_support

@@ -1,7 +1,7 @@
 // pmars.exe through pmarsw95.exe: Linux pmars's output, and an error, not a crash, where it fails.
 #include "compiler/unit_TRedcodeExternalCompiler_version_001.h"
-#include "tests/support/test_folders.h"
-#include "tests/support/test_system.h"
+#include "test_support/test_folders.h"
+#include "test_support/test_system.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include <vector>
 #include <windows.h>
 
-using namespace testing_support;
+using namespace redcode::test_support;
 namespace fs = std::filesystem;
 
 namespace {
@@ -74,7 +74,8 @@ ProgramRun RunIn(const ScratchFolder& folder, const std::string& program,
     if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                         CREATE_SUSPENDED, nullptr, folder.Path().string().c_str(), &startup,
                         &process)) {
-        ADD_FAILURE() << "cannot start " << commandLine;
+        const DWORD error = GetLastError();
+        ADD_FAILURE() << "cannot start " << commandLine << ": system error " << error;
     } else {
         AssignProcessToJobObject(job, process.hProcess);
         ResumeThread(process.hThread);

@@ -1,12 +1,12 @@
 // The Compile, Load and Save commands and the caret readout, through the real window and dialogs.
-#include "platform/widgets/status_bar.h"
-#include "platform/widgets/text_file_dialog.h"
-#include "tests/support/message_box_answerer.h"
-#include "tests/support/recording_message_box_presenter.h"
-#include "tests/support/self_answering_dialog.h"
-#include "tests/support/test_system.h"
+#include "controls/status_bar.h"
+#include "controls/tbutton.h"
+#include "controls/text_file_dialog.h"
+#include "qt_test_support/message_box_answerer.h"
+#include "qt_test_support/recording_message_box_presenter.h"
+#include "qt_test_support/self_answering_dialog.h"
+#include "test_support/test_system.h"
 #include "window/UnitMain.h"
-#include "window/tbutton.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -21,7 +21,9 @@
 
 #include <filesystem>
 
-using namespace testing_support;
+using redcode::controls::ScopedMessageBoxPresenter;
+
+using namespace redcode::test_support;
 
 namespace {
 

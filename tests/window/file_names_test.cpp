@@ -1,12 +1,12 @@
 // Load and Save through the window and its real dialogs with names in every script: the file
 // picked in the list is the file read, and the file offered back is the file written.
-#include "platform/widgets/text_file_dialog.h"
-#include "tests/support/message_box_answerer.h"
-#include "tests/support/recording_message_box_presenter.h"
-#include "tests/support/self_answering_dialog.h"
-#include "tests/support/test_folders.h"
+#include "controls/tbutton.h"
+#include "controls/text_file_dialog.h"
+#include "qt_test_support/message_box_answerer.h"
+#include "qt_test_support/recording_message_box_presenter.h"
+#include "qt_test_support/self_answering_dialog.h"
+#include "test_support/test_folders.h"
 #include "window/UnitMain.h"
-#include "window/tbutton.h"
 
 #include <QStandardPaths>
 #include <QTest>
@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <memory>
 
-using namespace testing_support;
+using redcode::controls::ScopedMessageBoxPresenter;
+
+using namespace redcode::test_support;
 
 class FileNamesTest : public QObject {
     Q_OBJECT

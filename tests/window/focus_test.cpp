@@ -2,10 +2,10 @@
 // and Space on the focused button, and where a click moves the focus.
 #include "form_fixture.h"
 
-#include "platform/widgets/panel.h"
-#include "platform/widgets/splitter.h"
-#include "platform/widgets/status_bar.h"
-#include "window/tbutton.h"
+#include "controls/panel.h"
+#include "controls/splitter.h"
+#include "controls/status_bar.h"
+#include "controls/tbutton.h"
 
 #include <map>
 

@@ -36,7 +36,7 @@ struct ShownForm {
 
     // Shown the way the program shows it at start.
     ShownForm() {
-        ShowMainWindow(form, InitialShow::Normal);
+        redcode::window::ShowMainWindow(form, redcode::window::InitialShow::Normal);
         if (!QTest::qWaitForWindowActive(&form)) {
             qFatal("the main window did not become active");
         }

@@ -2,14 +2,14 @@
 // reach the error box, the compiler driver's life, and where and how it first shows.
 #include "form_fixture.h"
 
-#include "platform/widgets/panel.h"
-#include "platform/widgets/status_bar.h"
-#include "tests/support/recording_message_box_presenter.h"
-#include "tests/support/scoped_clipboard_provider.h"
+#include "controls/panel.h"
+#include "controls/status_bar.h"
+#include "controls/tbutton.h"
+#include "qt_test_support/recording_message_box_presenter.h"
+#include "qt_test_support/scoped_clipboard_provider.h"
 #include "window/application_title.h"
 #include "window/desktop_placement.h"
 #include "window/initial_show.h"
-#include "window/tbutton.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,8 +19,17 @@
 
 #include <stdexcept>
 
-using testing_support::RecordingMessageBoxPresenter;
-using testing_support::ScopedClipboardProvider;
+using redcode::window::ApplicationTitle;
+using redcode::window::DesktopCenterPosition;
+using redcode::window::InitialShow;
+using redcode::window::InitialShowFor;
+using redcode::window::ShowMainWindow;
+
+using redcode::controls::MessageBoxContent;
+using redcode::controls::ScopedMessageBoxPresenter;
+
+using redcode::test_support::RecordingMessageBoxPresenter;
+using redcode::test_support::ScopedClipboardProvider;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Tests of where the program's window first opens on a real X server: with a window manager
 // that frames it, the frame is centred; with none, the window itself.
-#include "tests/support/test_folders.h"
-#include "tests/support/x_session.h"
+#include "qt_test_support/x_session.h"
+#include "test_support/test_folders.h"
 #include "window/desktop_placement.h"
 
 #include <QElapsedTimer>
@@ -16,11 +16,13 @@
 #include <optional>
 #include <vector>
 
+using redcode::window::DesktopCenterPosition;
+
 namespace {
 
-using testing_support::StartOwned;
-using testing_support::Stop;
-using testing_support::WaitUntil;
+using redcode::test_support::StartOwned;
+using redcode::test_support::Stop;
+using redcode::test_support::WaitUntil;
 
 const QRect kScreen(0, 0, 1600, 1200);
 const QSize kClientSize(1291, 1037);
@@ -237,7 +239,7 @@ private:
         }
     }
 
-    testing_support::XSession x_;
+    redcode::test_support::XSession x_;
     QProcess program_;
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = XCB_WINDOW_NONE;
@@ -267,7 +269,7 @@ void FramePlacementTest::FirstShowCentresTheOuterWindow_data() {
 void FramePlacementTest::FirstShowCentresTheOuterWindow() {
     QFETCH(QString, manager);
     QFETCH(bool, framed);
-    const testing_support::ScratchFolder scratch("redcode frame placement");
+    const redcode::test_support::ScratchFolder scratch("redcode frame placement");
     ProgramOnX session;
     QString failure = session.Start();
     QVERIFY2(failure.isEmpty(), qPrintable(failure));

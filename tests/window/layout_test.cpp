@@ -1,16 +1,16 @@
 // Tests of the main window's layout: the controls' rectangles, resizing, and both splitters.
 #include "form_fixture.h"
 
-#include "platform/widgets/panel.h"
-#include "platform/widgets/splitter.h"
-#include "platform/widgets/status_bar.h"
-#include "tests/support/controls_in_window.h"
-#include "window/tbutton.h"
+#include "controls/panel.h"
+#include "controls/splitter.h"
+#include "controls/status_bar.h"
+#include "controls/tbutton.h"
+#include "qt_test_support/controls_in_window.h"
 
 #include <map>
 
-using testing_support::InWindow;
-using testing_support::PointerDrag;
+using redcode::test_support::InWindow;
+using redcode::test_support::PointerDrag;
 
 namespace {
 

@@ -2,8 +2,8 @@
 // refreshes the status bar, and the same input in the two result panes leaves it alone.
 #include "form_fixture.h"
 
-#include "platform/widgets/status_bar.h"
-#include "tests/support/pane_fixture.h"
+#include "controls/status_bar.h"
+#include "qt_test_support/pane_fixture.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void KeepOnlyTheHookFor(TSynEdit& pane, const QString& event) {
 // where it was put: the pointer stays over the text and uses the right button, which does
 // nothing else.
 void Send(TSynEdit& pane, const QString& event) {
-    using namespace testing_support;
+    using namespace redcode::test_support;
     const QPoint overTheText(300, 40);
     if (event == "key down") {
         SendKey(&pane, QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
@@ -123,7 +123,7 @@ void ReadoutTest::SelectAllShowsTheCaretAtTheEndOfALongLine_data() {
 // Ctrl+A on a line longer than the caret's limit: the readout, the caret's cell and the next
 // Shift+Left all start from the limit, where End puts the caret too.
 void ReadoutTest::SelectAllShowsTheCaretAtTheEndOfALongLine() {
-    using testing_support::PressKey;
+    using redcode::test_support::PressKey;
     QFETCH(int, length);
     QFETCH(int, caretCh);
     ShownForm f;

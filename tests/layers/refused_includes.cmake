@@ -1,0 +1,20 @@
+# cmake -DBUILD_DIR=... -DCHECKS="target=header;..." -P refused_includes.cmake: builds each
+# target and fails unless every build stops because its header cannot be found.
+set(wrong "")
+foreach(check IN LISTS CHECKS)
+    string(REPLACE "=" ";" check "${check}")
+    list(GET check 0 target)
+    list(GET check 1 header)
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${target}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE said ERROR_VARIABLE said)
+    if(status EQUAL 0)
+        string(APPEND wrong "${target}: \"${header}\" was found\n")
+    elseif(NOT said MATCHES "${header}: No such file or directory|'${header}' file not found")
+        string(APPEND wrong "${target} failed for another reason than the missing header:\n${said}\n")
+    else()
+        message(STATUS "refused: ${target}")
+    endif()
+endforeach()
+if(wrong)
+    message(FATAL_ERROR "${wrong}")
+endif()
