@@ -2,6 +2,7 @@
 #include "ends_with_parent.posix.h"
 #include "native_handle.posix.h"
 #include "os/batch_interpreter.h"
+#include "os/search_path.posix.h"
 #include "os/whole_files.h"
 #include "spawn.posix.h"
 
@@ -20,30 +21,6 @@ using redcode::os::ScriptCommand;
 void Complain(std::size_t lineNumber, const std::string& what) {
     std::fprintf(stderr, "%s: line %zu: %s\n", redcode::os::kBatchInterpreterName, lineNumber,
                  what.c_str());
-}
-
-bool IsExecutableFile(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-           access(path.c_str(), X_OK) == 0;
-}
-
-// The folders of PATH, as every POSIX program searches, and never the working folder: that is
-// wherever the editor was started from (a download, a shared folder), and a program lying there
-// would run with the user's rights. A relative or empty entry would name it too and is passed
-// over.
-std::string FindProgram(const std::string& name) {
-    const char* searchPath = std::getenv("PATH");
-    std::string_view folders = searchPath != nullptr ? searchPath : "";
-    while (!folders.empty()) {
-        const auto end = folders.find(':');
-        const std::string folder(folders.substr(0, end));
-        folders = end == std::string_view::npos ? std::string_view() : folders.substr(end + 1);
-        if (folder.starts_with('/') && IsExecutableFile(folder + "/" + name)) {
-            return folder + "/" + name;
-        }
-    }
-    return {};
 }
 
 void Delete(std::size_t lineNumber, const std::string& path) {
@@ -74,7 +51,7 @@ void Run(std::size_t lineNumber, const ScriptCommand& command) {
         errorStream = redcode::os::Descriptor(errorFile);
     }
 
-    const std::string program = FindProgram(command.program);
+    const std::string program = redcode::os::FindOnSearchPath(command.program);
     if (program.empty()) {
         // Where the user will read it: in the redirected error stream.
         const std::string message = "'" + command.program + "' is not a program on PATH\n";

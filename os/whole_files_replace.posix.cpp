@@ -343,7 +343,7 @@ public:
     BeforeSaveCopy(const std::string& target, const struct stat& old)
         : source_(open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {
         struct stat sourceStatus {};
-        if (Descriptor(source_) < 0 || fstat(Descriptor(source_), &sourceStatus) != 0 ||
+        if (!source_.Valid() || fstat(Descriptor(source_), &sourceStatus) != 0 ||
             sourceStatus.st_ino != old.st_ino || sourceStatus.st_dev != old.st_dev) {
             // A file we may write but not read has no bytes we could keep.
             return;
@@ -380,7 +380,7 @@ private:
             triedLast_ = folder + BeforeSaveCopyName(name, attempt);
             OwnedHandle copy(open(triedLast_.c_str(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-            if (Descriptor(copy) < 0) {
+            if (!copy.Valid()) {
                 failure_ = errno;
                 if (failure_ == EEXIST) {
                     continue;
@@ -407,7 +407,7 @@ private:
 
     static bool FlushFolder(const std::string& folder) {
         OwnedHandle opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        return Descriptor(opened) >= 0 && fsync(Descriptor(opened)) == 0;
+        return opened.Valid() && fsync(Descriptor(opened)) == 0;
     }
 
     OwnedHandle source_;
@@ -469,7 +469,7 @@ void ReplaceWholeFile(const std::string& path, std::string_view bytes) {
     // is kept until the new content has taken its place. Not waiting, in case a pipe took the
     // file's place meanwhile.
     OwnedHandle old(open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (Descriptor(old) < 0) {
+    if (!old.Valid()) {
         if (errno != ENOENT) {
             throw EFCreateError(path, native::SystemMessage(errno));
         }

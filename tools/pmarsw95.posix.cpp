@@ -1,9 +1,10 @@
 // pmarsw95 IN -W OUT on Linux: assembles IN with Debian's pmars, no battle, listing into OUT.
+#include "os/search_path.posix.h"
+#include "os/whole_files.h"
 #include "pmars_input_limits.h"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,10 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -28,39 +26,6 @@ constexpr int kSecondsGiven = 10;
 int Fail(const std::string& what, int error) {
     std::fprintf(stderr, "pmarsw95: %s: %s\n", what.c_str(), std::strerror(error));
     return 1;
-}
-
-// pmars on PATH, whose folders are taken only when they are absolute (an empty or relative one
-// would name the working folder, which no program of ours searches), else Debian's place.
-std::string FindPmars() {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        if (folder.empty() || folder.front() != '/') {
-            continue;
-        }
-        const std::string candidate = folder + "/pmars";
-        struct stat status {};
-        if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-            access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return "/usr/games/pmars";
-}
-
-// The whole file, or nothing where it cannot be read: pmars then says why.
-std::optional<std::string> ReadWhole(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
 }
 
 // Runs pmars -r 0 on `name` in `folder`, its listing into `output`, for kSecondsGiven at most.
@@ -130,9 +95,10 @@ int main(int argc, char** argv) {
         return Fail(std::string("cannot create ") + argv[3], errno);
     }
 
-    // What would overflow pmars's buffers is refused here, with a message, before it runs.
-    if (const std::optional<std::string> source = ReadWhole(input)) {
-        const std::string exceeded = pmars_input::FirstExceededLimit(*source);
+    // What would overflow pmars's buffers is refused here, with a message, before it runs. A
+    // source that cannot be read is left to pmars, which says why.
+    if (std::string source; redcode::os::ReadWholeFileNoThrow(input, source)) {
+        const std::string exceeded = pmars_input::FirstExceededLimit(source);
         if (!exceeded.empty()) {
             std::fprintf(stderr, "%s\n", exceeded.c_str());
             return 1;
@@ -151,7 +117,12 @@ int main(int argc, char** argv) {
         name.insert(0, "./"); // never read as an option
     }
 
-    const std::optional<int> status = RunPmars(FindPmars(), folder, name, output);
+    // pmars on PATH as the script's programs are found, else in Debian's place for it.
+    std::string pmars = redcode::os::FindOnSearchPath("pmars");
+    if (pmars.empty()) {
+        pmars = "/usr/games/pmars";
+    }
+    const std::optional<int> status = RunPmars(pmars, folder, name, output);
     if (!status) {
         std::fprintf(stderr,
                      "pmars was stopped after %d seconds without an end: a value far beyond the "
